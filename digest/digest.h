@@ -1,0 +1,49 @@
+// The eleven checksums and message digests, each a one-shot function over one
+// byte buffer. A length of 0 never reads the data pointer.
+#pragma once
+#include <stdint.h>
+
+// The checksums return their value; the message digests return a pointer to
+// their bytes in output order, inside the algorithm's own static record and
+// valid until that algorithm runs again. So: one thread, one call at a time.
+union DigestResult {
+    uint32_t value;
+    const uint8_t* bytes;
+};
+
+typedef DigestResult (*DigestFunction)(const uint8_t* data, uint32_t length);
+
+// Checksums: the one-shot functions pass their algorithm's start value to the core.
+DigestResult Adler32Checksum(const uint8_t* data, uint32_t length);
+DigestResult Crc16Checksum(const uint8_t* data, uint32_t length);
+DigestResult Crc16CcittChecksum(const uint8_t* data, uint32_t length);
+DigestResult Crc32Checksum(const uint8_t* data, uint32_t length);
+DigestResult Crc32bChecksum(const uint8_t* data, uint32_t length);
+
+uint32_t Adler32Core(const uint8_t* data, uint32_t length, uint32_t start);
+uint32_t Crc16Core(const uint8_t* data, uint32_t length, uint32_t start);
+uint32_t Crc16CcittCore(const uint8_t* data, uint32_t length, uint32_t start);
+uint32_t Crc32Core(const uint8_t* data, uint32_t length, uint32_t start);
+uint32_t Crc32bCore(const uint8_t* data, uint32_t length, uint32_t start);
+
+// Message digests.
+DigestResult Md2Digest(const uint8_t* data, uint32_t length);
+DigestResult Md4Digest(const uint8_t* data, uint32_t length);
+DigestResult Md5Digest(const uint8_t* data, uint32_t length);
+DigestResult Sha0Digest(const uint8_t* data, uint32_t length);
+DigestResult Sha1Digest(const uint8_t* data, uint32_t length);
+DigestResult Sha256Digest(const uint8_t* data, uint32_t length);
+
+// The fixed order of the eleven results, everywhere they are computed or shown.
+struct DigestAlgorithm {
+    const char* name;        // as the saved report spells it: "Adler32" ... "SHA256"
+    DigestFunction function;
+    uint32_t resultLength;   // bytes: 2 or 4 for a value, 16, 20 or 32 for a digest
+};
+
+enum { DigestCount = 11, LongestDigestHex = 64 };
+extern const DigestAlgorithm DigestTable[DigestCount];
+
+// Writes 2 * length uppercase hex digits and a NUL: a value (length 2 or 4) most
+// significant byte first, a digest's bytes in memory order.
+void FormatDigestHex(DigestResult result, uint32_t length, char* text);

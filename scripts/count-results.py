@@ -1,0 +1,65 @@
+#!/usr/bin/env python3
+"""Sums up the test results of the given result folders.
+
+Each folder holds ctest.xml (one entry per test program) and, for programs that
+report their own cases, NAME.xml in GoogleTest's format. A program's own cases
+are counted where it wrote them; a program that failed without saying which case
+failed (a crash, a non-zero exit) counts as one more failure. Prints the names of
+the failures and ends with "N passed, N failed, N skipped"; exits 1 on any failure.
+"""
+import os
+import sys
+import xml.etree.ElementTree as ET
+
+
+def CountCases(path):
+    passed, failed, skipped, names = 0, 0, 0, []
+    for case in ET.parse(path).iter("testcase"):
+        label = "%s.%s" % (case.get("classname", ""), case.get("name", ""))
+        if case.find("failure") is not None or case.find("error") is not None:
+            failed += 1
+            names.append(label)
+        elif case.get("result") == "skipped" or case.find("skipped") is not None:
+            skipped += 1
+        else:
+            passed += 1
+    return passed, failed, skipped, names
+
+
+def main(folders):
+    passed = failed = skipped = 0
+    failures = []
+    for folder in folders:
+        summary = os.path.join(folder, "ctest.xml")
+        if not os.path.exists(summary):
+            failed += 1
+            failures.append("%s: no tests ran" % folder)
+            continue
+        for program in ET.parse(summary).iter("testcase"):
+            name = program.get("name")
+            status = program.get("status")
+            broke = status == "fail" or program.find("failure") is not None
+            own = os.path.join(folder, name + ".xml")
+            if os.path.exists(own):
+                p, f, s, names = CountCases(own)
+                passed, skipped = passed + p, skipped + s
+                failed += f
+                failures += ["%s: %s" % (name, n) for n in names]
+                if broke and f == 0:
+                    failed += 1
+                    failures.append("%s: exited with failure" % name)
+            elif status in ("notrun", "disabled"):
+                skipped += 1
+            elif broke:
+                failed += 1
+                failures.append("%s: failed" % name)
+            else:
+                passed += 1
+    for line in failures:
+        print("FAILED", line)
+    print("%d passed, %d failed, %d skipped" % (passed, failed, skipped))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
