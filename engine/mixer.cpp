@@ -1,0 +1,3 @@
+#include "mixer.h"
+
+int32_t MixBlock[MixBlockFrames * 2];
