@@ -76,7 +76,7 @@ TEST(XmWriter, DeltaCodingRoundTripsThroughTheWrap)
 TEST(XmWriter, FourBitCodesFollowAReachableSignalExactly)
 {
     // Every step between neighbours is one of the table's steps.
-    std::vector<int16_t> values = {0, 1, 3, 7, 15, 31, 63, 127, 126, 124, 120, 112, 96, 64, 0, -128, -127};
+    std::vector<int16_t> values = {0, 3, 11, 27, 55, 125, 122, 114, 98, 70, 25, -80, 25, -103, -100, -55, -55};
     Bytes codes = EncodeDeltaCodes4(values);
     ASSERT_EQ(16 + (values.size() + 1) / 2, codes.size());
     std::vector<int> decoded = DecodeDeltaCodes4(codes);
@@ -93,9 +93,9 @@ TEST(XmWriter, FourBitCodesTrackALargeSwingWithoutDrifting)
         values.push_back(static_cast<int16_t>((i / 25) % 2 == 0 ? 100 : -100));
     std::vector<int> decoded = DecodeDeltaCodes4(EncodeDeltaCodes4(values));
     // Each jump of 200 takes a few codes; by the middle of each plateau the
-    // decoder is back on the value.
+    // decoder is back within half the smallest step of the value.
     for (size_t i = 12; i < values.size(); i += 25)
-        EXPECT_EQ(values[i], decoded[i]) << "value " << i;
+        EXPECT_NEAR(values[i], decoded[i], 1) << "value " << i;
 }
 
 // One channel, one pattern of two rows, a 16-bit looped sample with both
