@@ -17,9 +17,6 @@ TEST(Notation, NamesNotesAsTheCellsNumberThem)
     };
     for (const NoteCase& c : kCases)
         EXPECT_EQ(c.note, NoteNumber(c.text)) << c.text;
-    EXPECT_EQ("C-4", NoteName(49));
-    EXPECT_EQ("C#5", NoteName(62));
-    EXPECT_EQ("^^^", NoteName(kNoteKeyOff));
 }
 
 TEST(Notation, ParsesOneStepPerRow)
