@@ -312,6 +312,26 @@ TEST(SampleLoop, PingPongFromTheSpecificationOfTheLoop)
     EXPECT_EQ(backward, 1);
 }
 
+TEST(SampleLoop, PingPongComparesTheUnsigned32BitPosition)
+{
+    XmSample sample{};
+    sample.loopStart = 100;
+    sample.loopLength = 10;
+    sample.length = 120;
+    // Backwards exactly onto the start: mirrored to 99 + 0xFFFFFFFF, whose distance
+    // from the start, as an unsigned number, is not below the loop length, so it
+    // is mirrored again about the end.
+    uint8_t backward = 1;
+    EXPECT_EQ(BouncePingPongLoop(100 * One, &sample, &backward), 120 * One);
+    EXPECT_EQ(backward, 1);
+    // A loop at 0 overshot by far more than its length: the first mirror wraps
+    // below 0, which unsigned is not below the start, and there it stays.
+    sample.loopStart = 0;
+    backward = 0;
+    EXPECT_EQ(BouncePingPongLoop(307 * One, &sample, &backward), 0xFFFFFEE0ull * One + 0xFFFFFFFF);
+    EXPECT_EQ(backward, 1);
+}
+
 TEST_F(MixerTest, SampleWithoutLoopEndsItsVoice)
 {
     TestSample sample;
