@@ -59,13 +59,15 @@ static constexpr Md2PairTable BuildMd2Pairs()
 static constexpr Md2PairTable Md2Pairs = BuildMd2Pairs();
 
 // A pass reads the old bytes from one array and writes the new ones to the
-// other, so no step reads back what it has just stored.
+// other, so no step reads back what it has just stored. The arrays hold each
+// byte in a 32-bit word: with byte operands the compiler would xor in an
+// 8-bit register and then widen it for the next index, a step more on the chain.
 #define MD2_PAIR(from, to, k)                                   \
     {                                                           \
         uint32_t first = from[k] ^ Md2Substitution[t];          \
         t = from[k + 1] ^ Md2Pairs.entry[from[k]][t];           \
-        to[k] = (uint8_t)first;                                 \
-        to[k + 1] = (uint8_t)t;                                 \
+        to[k] = first;                                          \
+        to[k + 1] = t;                                          \
     }
 #define MD2_FOUR(from, to, k) MD2_PAIR(from, to, k) MD2_PAIR(from, to, k + 2)
 #define MD2_PASS(from, to)                                                                      \
@@ -88,14 +90,18 @@ static void Md2Compress()
     for (int j = 0; j < Md2BlockSize; j += 4) {
         MD2_SUM(j) MD2_SUM(j + 1) MD2_SUM(j + 2) MD2_SUM(j + 3)
     }
-    uint8_t other[48];
+    uint32_t x[48], other[48];
+    for (int k = 0; k < 48; k++)
+        x[k] = work[k];
     uint32_t t = 0;
     for (uint32_t r = 0; r < Md2Passes; r += 2) {
-        MD2_PASS(work, other)
+        MD2_PASS(x, other)
         t = (t + r) & 0xFF;
-        MD2_PASS(other, work)
+        MD2_PASS(other, x)
         t = (t + r + 1) & 0xFF;
     }
+    for (int k = 0; k < 48; k++)
+        work[k] = (uint8_t)x[k];
 }
 
 static void Md2Update(const uint8_t* data, uint32_t length)
