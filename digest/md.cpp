@@ -28,7 +28,7 @@ static constexpr uint8_t Md2Substitution[256] = {
      49,  68,  80, 180, 143, 237,  31,  26, 219, 153, 141,  51, 159,  17, 131,  20,
 };
 
-enum { Md2BlockSize = 16, Md2Passes = 18 };
+enum { Md2BlockSize = 16, Md2WorkSize = 48, Md2Passes = 18 };
 
 // ---- MD2 ----
 
@@ -90,9 +90,11 @@ static void Md2Compress()
     for (int j = 0; j < Md2BlockSize; j += 4) {
         MD2_SUM(j) MD2_SUM(j + 1) MD2_SUM(j + 2) MD2_SUM(j + 3)
     }
-    uint32_t x[48], other[48];
-    for (int k = 0; k < 48; k++)
+    uint32_t x[Md2WorkSize], other[Md2WorkSize];
+    for (int k = 0; k < Md2WorkSize; k++)
         x[k] = work[k];
+    // After pass r the chain goes on from t + r; two passes per turn, so the
+    // arrays are back in place at the end.
     uint32_t t = 0;
     for (uint32_t r = 0; r < Md2Passes; r += 2) {
         MD2_PASS(x, other)
@@ -100,7 +102,7 @@ static void Md2Compress()
         MD2_PASS(other, x)
         t = (t + r + 1) & 0xFF;
     }
-    for (int k = 0; k < 48; k++)
+    for (int k = 0; k < Md2WorkSize; k++)
         work[k] = (uint8_t)x[k];
 }
 
