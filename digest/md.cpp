@@ -58,12 +58,29 @@ static constexpr Md2PairTable BuildMd2Pairs()
 
 static constexpr Md2PairTable Md2Pairs = BuildMd2Pairs();
 
+// The pair table is larger than the first-level cache, and a look-up that
+// misses stalls the chain. Its row is known long before its column: row k of
+// a pass is the old byte k. So each pair asks for the four cache lines of the
+// row three pairs ahead, reaching into the next pass's first rows at the end.
+#define MD2_PREFETCH_DISTANCE 6
+#define MD2_PREFETCH_ROW(from, to, k)                                                      \
+    {                                                                                      \
+        const uint8_t* row = Md2Pairs.entry[(k) + MD2_PREFETCH_DISTANCE < Md2WorkSize      \
+                                                ? from[(k) + MD2_PREFETCH_DISTANCE]        \
+                                                : to[(k) + MD2_PREFETCH_DISTANCE - Md2WorkSize]]; \
+        __builtin_prefetch(row);                                                           \
+        __builtin_prefetch(row + 64);                                                      \
+        __builtin_prefetch(row + 128);                                                     \
+        __builtin_prefetch(row + 192);                                                     \
+    }
+
 // A pass reads the old bytes from one array and writes the new ones to the
 // other, so no step reads back what it has just stored. The arrays hold each
 // byte in a 32-bit word: with byte operands the compiler would xor in an
 // 8-bit register and then widen it for the next index, a step more on the chain.
 #define MD2_PAIR(from, to, k)                                   \
     {                                                           \
+        MD2_PREFETCH_ROW(from, to, k)                           \
         uint32_t first = from[k] ^ Md2Substitution[t];          \
         t = from[k + 1] ^ Md2Pairs.entry[from[k]][t];           \
         to[k] = first;                                          \
