@@ -65,8 +65,8 @@ static void ResetInstrument(ChannelState* channel, const XmSample* sample)
 {
     channel->volume = sample->volume;
     channel->panning = sample->panning;
-    channel->volumeEnvelopeOutput = FullEnvelopeVolume;
-    channel->panningEnvelopeOutput = CentreEnvelopePanning;
+    channel->volumeEnvelopeOutput = FullVolumeEnvelope;
+    channel->panningEnvelopeOutput = CentrePanningEnvelope;
     channel->fadeoutVolume = FullFadeout;
     ClearEnvelopeBlock(channel);
     RestartOscillators(channel);
@@ -105,12 +105,12 @@ static void ProcessChannelRow(ChannelState* channel, const XmCell* cell, bool* p
         channel->keyOff++;
     }
     if (instrument->volumeType & EnvelopeOn) {
-        StepEnvelope(channel, instrument, EnvelopeVolume);
+        StepEnvelope(channel, instrument, VolumeEnvelope);
     } else if (channel->keyOff != 0) {
         channel->volumeEnvelopeOutput = 0;
     }
     if (instrument->panningType & EnvelopeOn) {
-        StepEnvelope(channel, instrument, EnvelopePanning);
+        StepEnvelope(channel, instrument, PanningEnvelope);
     }
     if (channel->keyOff != 0) {
         ReleaseFadeout(channel, instrument);
