@@ -89,7 +89,7 @@ static void DelayedNote(TickContext* tick)
     channel->fadeoutVolume = FullFadeout;
     channel->volume = tick->lookup.sample->volume;
     channel->volumeEnvelopeOutput =
-        channel->volumeEnvelopeOutput > DelayedEnvelopeThreshold ? FullVolumeEnvelope : 0;
+        channel->volumeEnvelopeOutput > DelayedEnvelopeThreshold ? FullEnvelopeVolume : 0;
     ClearEnvelopeBlock(channel);
     RestartOscillators(channel);
     channel->period = channel->notePeriod;

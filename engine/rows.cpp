@@ -65,8 +65,8 @@ static void ResetInstrument(ChannelState* channel, const XmSample* sample)
 {
     channel->volume = sample->volume;
     channel->panning = sample->panning;
-    channel->volumeEnvelopeOutput = FullVolumeEnvelope;
-    channel->panningEnvelopeOutput = CentrePanningEnvelope;
+    channel->volumeEnvelopeOutput = FullEnvelopeVolume;
+    channel->panningEnvelopeOutput = CentreEnvelopePanning;
     channel->fadeoutVolume = FullFadeout;
     ClearEnvelopeBlock(channel);
     RestartOscillators(channel);
