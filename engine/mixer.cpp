@@ -39,12 +39,14 @@ static inline int32_t Interpolate(int32_t s0, int32_t s1, uint32_t fraction)
     return s0 * 32 + (int32_t)((int64_t)(s1 - s0) * (int32_t)(fraction >> 1) >> 26);
 }
 
-// An interpolated value scaled by a side's current volume, as added to a sum.
+// An interpolated value scaled by a side's current volume, as added to a sum:
+// with P = value x current (up to 34 bits), ((P >> 5) + (P < 0)) >> 1. Split as
+// value = 32h + l, P >> 5 is h x current + (l x current) >> 5 exactly (32h x
+// current is a multiple of 32), and P < 0 exactly when that is: 32-bit work only.
 static inline int32_t Scale(int32_t value, int32_t current)
 {
-    const int64_t product = (int64_t)value * current;
-    const int32_t scaled = (int32_t)(product >> 5) + (product < 0);
-    return scaled >> 1;
+    const int32_t scaled = (value >> 5) * current + (((value & 31) * current) >> 5);
+    return (scaled - (scaled >> 31)) >> 1;
 }
 
 // The sums wrap rather than overflow when very many loud voices meet.

@@ -7,19 +7,20 @@ int32_t RingWriteIndex;
 
 static const uint32_t MixUnitsPerStep = 8160;
 static const uint32_t HalfStep = MixUnitsPerStep / 2;
-static const uint32_t MaxSample = 32767;
+// The largest magnitude that still rounds to 32767 steps; anything above clips to it.
+static const uint32_t ClipMagnitude = 32767 * MixUnitsPerStep + HalfStep - 1;
 
+// Branch-free, so that the compiler can convert several sums at once.
 void ConvertMixBlock(int16_t* out)
 {
     for (uint32_t i = 0; i < OutputBlockSamples; i++) {
         int32_t sum = MixBlock[i];
-        // The magnitude as unsigned, so -2^31 has one too.
-        uint32_t magnitude = sum < 0 ? 0u - static_cast<uint32_t>(sum) : static_cast<uint32_t>(sum);
+        // All ones for a negative sum: x ^ sign - sign is |x|, or -x back again.
+        uint32_t sign = static_cast<uint32_t>(sum >> 31);
+        uint32_t magnitude = (static_cast<uint32_t>(sum) ^ sign) - sign;
+        magnitude = magnitude < ClipMagnitude ? magnitude : ClipMagnitude;
         uint32_t steps = (magnitude + HalfStep) / MixUnitsPerStep;
-        if (steps > MaxSample) {
-            steps = MaxSample;
-        }
-        out[i] = static_cast<int16_t>(sum < 0 ? -static_cast<int32_t>(steps) : static_cast<int32_t>(steps));
+        out[i] = static_cast<int16_t>((steps ^ sign) - sign);
     }
 }
 
