@@ -1,8 +1,4 @@
 #include "mixer.h"
-#include <stdint.h>
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 #include "sample_loop.h"
 #include "xm_module.h"
 
@@ -43,14 +39,12 @@ static inline int32_t Interpolate(int32_t s0, int32_t s1, uint32_t fraction)
     return s0 * 32 + (int32_t)((int64_t)(s1 - s0) * (int32_t)(fraction >> 1) >> 26);
 }
 
-// An interpolated value scaled by a side's current volume, as added to a sum:
-// with P = value x current (up to 34 bits), ((P >> 5) + (P < 0)) >> 1. Split as
-// value = 32h + l, P >> 5 is h x current + (l x current) >> 5 exactly (32h x
-// current is a multiple of 32), and P < 0 exactly when that is: 32-bit work only.
+// An interpolated value scaled by a side's current volume, as added to a sum.
 static inline int32_t Scale(int32_t value, int32_t current)
 {
-    const int32_t scaled = (value >> 5) * current + (((value & 31) * current) >> 5);
-    return (scaled - (scaled >> 31)) >> 1;
+    const int64_t product = (int64_t)value * current;
+    const int32_t scaled = (int32_t)(product >> 5) + (product < 0);
+    return scaled >> 1;
 }
 
 // The sums wrap rather than overflow when very many loud voices meet.
@@ -60,88 +54,11 @@ static inline void AddTo(int32_t* sum, int32_t value)
 }
 
 // Renders frames of one voice from playPosition on, moving by delta (the step,
-// negated when playing backwards). Specialised on whether a volume ramp runs and
-// whether any read may fall outside the sample's room (which then reads as 0).
-// One frame's sample value at playPosition, interpolated.
-template <bool Guarded>
-static inline int32_t ValueAt(const int16_t* data, uint32_t room, uint64_t playPosition)
-{
-    const uint32_t index = (uint32_t)(playPosition >> 32);
-    int32_t s0, s1;
-    if (Guarded) {
-        s0 = index < room ? data[index] : 0;
-        s1 = index + 1 < room ? data[index + 1] : 0;
-    } else {
-        s0 = data[index];
-        s1 = data[index + 1];
-    }
-    return Interpolate(s0, s1, (uint32_t)playPosition);
-}
-
-#ifdef __SSE2__
-// Scale for four frames at once. The high part value >> 5 is a sample value and
-// so fits 16 bits, as do the volumes, so each product is one 16 x 16-bit
-// multiply-add with a zero upper half (pmaddwd).
-static inline __m128i ScaleFour(__m128i high, __m128i low, __m128i current)
-{
-    const __m128i scaled = _mm_add_epi32(_mm_madd_epi16(high, current),
-                                         _mm_srai_epi32(_mm_madd_epi16(low, current), 5));
-    return _mm_srai_epi32(_mm_sub_epi32(scaled, _mm_srai_epi32(scaled, 31)), 1);
-}
-
-static bool FitsSixteenBits(int32_t value) { return value >= INT16_MIN && value <= INT16_MAX; }
-
-// Renders frames four at a time while the volumes stay within 16 bits from the
-// first frame to the last; returns how many it rendered (a multiple of 4).
-template <bool Ramping, bool Guarded>
-static uint32_t RenderFourFrames(const int16_t* data, uint32_t room, int32_t* out, uint32_t frames,
-                                 uint64_t* playPosition, uint64_t delta, int32_t* left, int32_t* right,
-                                 int32_t leftStep, int32_t rightStep)
-{
-    const uint32_t count = frames & ~3u;
-    const int32_t steps = Ramping ? (int32_t)frames - 1 : 0;
-    if (count == 0 || !FitsSixteenBits(*left) || !FitsSixteenBits(*right)
-        || !FitsSixteenBits(*left + steps * leftStep) || !FitsSixteenBits(*right + steps * rightStep))
-        return 0;
-    const __m128i lowHalf = _mm_set1_epi32(0xFFFF);
-    const __m128i lowBits = _mm_set1_epi32(31);
-    __m128i leftCurrent = _mm_setr_epi32(*left, *left + leftStep, *left + 2 * leftStep, *left + 3 * leftStep);
-    __m128i rightCurrent = _mm_setr_epi32(*right, *right + rightStep, *right + 2 * rightStep, *right + 3 * rightStep);
-    const __m128i leftAdvance = _mm_set1_epi32(4 * leftStep), rightAdvance = _mm_set1_epi32(4 * rightStep);
-    uint64_t position = *playPosition;
-    for (uint32_t frame = 0; frame < count; frame += 4) {
-        const int32_t v0 = ValueAt<Guarded>(data, room, position);
-        const int32_t v1 = ValueAt<Guarded>(data, room, position + delta);
-        const int32_t v2 = ValueAt<Guarded>(data, room, position + 2 * delta);
-        const int32_t v3 = ValueAt<Guarded>(data, room, position + 3 * delta);
-        position += 4 * delta;
-        const __m128i value = _mm_setr_epi32(v0, v1, v2, v3);
-        const __m128i high = _mm_and_si128(_mm_srai_epi32(value, 5), lowHalf);
-        const __m128i low = _mm_and_si128(value, lowBits);
-        const __m128i leftSum = ScaleFour(high, low, _mm_and_si128(leftCurrent, lowHalf));
-        const __m128i rightSum = ScaleFour(high, low, _mm_and_si128(rightCurrent, lowHalf));
-        __m128i* frames01 = (__m128i*)(out + 2 * frame);
-        __m128i* frames23 = (__m128i*)(out + 2 * frame + 4);
-        _mm_storeu_si128(frames01, _mm_add_epi32(_mm_loadu_si128(frames01), _mm_unpacklo_epi32(leftSum, rightSum)));
-        _mm_storeu_si128(frames23, _mm_add_epi32(_mm_loadu_si128(frames23), _mm_unpackhi_epi32(leftSum, rightSum)));
-        if (Ramping) {
-            leftCurrent = _mm_add_epi32(leftCurrent, leftAdvance);
-            rightCurrent = _mm_add_epi32(rightCurrent, rightAdvance);
-        }
-    }
-    *playPosition = position;
-    if (Ramping) {
-        *left += (int32_t)count * leftStep;
-        *right += (int32_t)count * rightStep;
-    }
-    return count;
-}
-#endif
-
-// Renders frames of one voice from playPosition on, moving by delta (the step,
-// negated when playing backwards). Specialised on whether a volume ramp runs and
-// whether any read may fall outside the sample's room (which then reads as 0).
-template <bool Ramping, bool Guarded>
+// negated when playing backwards). Specialised on whether the volumes are
+// settled on whole targets, and on whether any read may fall outside the
+// sample's room (which then reads as 0). Settled, a side adds value x target:
+// value x (target x 64), shifted and rounded as Scale does, is exactly that.
+template <bool Settled, bool Guarded>
 static uint64_t RenderFrames(MixerVoice* voice, const XmSample* sample, int32_t* out,
                              uint32_t frames, uint64_t playPosition, uint64_t delta)
 {
@@ -149,26 +66,42 @@ static uint64_t RenderFrames(MixerVoice* voice, const XmSample* sample, int32_t*
     const uint32_t room = SampleRoom(sample);
     int32_t left = voice->leftCurrent, right = voice->rightCurrent;
     const int32_t leftStep = voice->leftRampStep, rightStep = voice->rightRampStep;
-    uint32_t frame = 0;
-#ifdef __SSE2__
-    frame = RenderFourFrames<Ramping, Guarded>(data, room, out, frames, &playPosition, delta,
-                                               &left, &right, leftStep, rightStep);
-    out += 2 * frame;
-#endif
-    for (; frame < frames; frame++) {
-        const int32_t value = ValueAt<Guarded>(data, room, playPosition);
-        AddTo(&out[0], Scale(value, left));
-        AddTo(&out[1], Scale(value, right));
-        out += 2;
-        if (Ramping) {
+    const int32_t leftTarget = left >> VolumeFractionBits, rightTarget = right >> VolumeFractionBits;
+    for (uint32_t frame = 0; frame < frames; frame++) {
+        const uint32_t index = (uint32_t)(playPosition >> 32);
+        int32_t s0, s1;
+        if (Guarded) {
+            s0 = index < room ? data[index] : 0;
+            s1 = index + 1 < room ? data[index + 1] : 0;
+        } else {
+            s0 = data[index];
+            s1 = data[index + 1];
+        }
+        const int32_t value = Interpolate(s0, s1, (uint32_t)playPosition);
+        if (Settled) {
+            AddTo(&out[0], value * leftTarget);
+            AddTo(&out[1], value * rightTarget);
+        } else {
+            AddTo(&out[0], Scale(value, left));
+            AddTo(&out[1], Scale(value, right));
             left += leftStep;
             right += rightStep;
         }
+        out += 2;
         playPosition += delta;
     }
     voice->leftCurrent = left;
     voice->rightCurrent = right;
     return playPosition;
+}
+
+// Whether a current volume is a whole target small enough for value x target
+// to stay within 32 bits (interpolated values stay below 2^22).
+static bool IsSettled(int32_t current)
+{
+    const int32_t largestTarget = 255;
+    return current % (1 << VolumeFractionBits) == 0 && current >> VolumeFractionBits <= largestTarget
+           && current >> VolumeFractionBits >= -largestTarget;
 }
 
 // Whether every value that frames frames from playPosition read (each frame its
@@ -200,10 +133,10 @@ static void RenderSegment(MixerVoice* voice, const XmSample* sample, int32_t* ou
         return;
     }
     const bool guarded = !StaysInRoom(sample, playPosition, step, voice->backward, frames);
-    if (ramping)
+    if (!ramping && IsSettled(voice->leftCurrent) && IsSettled(voice->rightCurrent))
         playPosition = guarded ? RenderFrames<true, true>(voice, sample, out, frames, playPosition, delta)
                                : RenderFrames<true, false>(voice, sample, out, frames, playPosition, delta);
-    else
+    else  // ramping, or left off a whole target by a ramp's rounding (the steps are then 0)
         playPosition = guarded ? RenderFrames<false, true>(voice, sample, out, frames, playPosition, delta)
                                : RenderFrames<false, false>(voice, sample, out, frames, playPosition, delta);
     SetPlayPosition(voice, playPosition);
