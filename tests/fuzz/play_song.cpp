@@ -1,4 +1,5 @@
 #include "play_song.h"
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include "block_render.h"
@@ -21,7 +22,8 @@ static void Check(bool holds, const char* what)
 static void CheckSongState()
 {
     Check(Song.order >= 0 && Song.order < Module.songLength, "order outside the song");
-    Check(Song.row >= 0 && Song.row < 256, "row outside any pattern");
+    // A pattern stored without data keeps whatever row count it states.
+    Check(Song.row >= 0 && Song.row <= INT16_MAX, "row outside any pattern");
     Check(Song.globalVolume >= 0 && Song.globalVolume <= 64, "global volume outside 0..64");
     for (uint32_t c = 0; c < Module.channelCount; c++) {
         const ChannelState& channel = Song.channels[c];
