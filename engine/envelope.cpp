@@ -2,8 +2,6 @@
 #include "modulation.h"
 #include "xm_module.h"
 
-// Envelope values are 16.16 fixed point.
-enum { EnvelopeFractionBits = 16 };
 static const int32_t MaxEnvelopeValue = 64;
 
 int32_t EnvelopePointLimit(uint8_t storedCount)

@@ -9,6 +9,11 @@ struct ChannelState;
 struct MixerVoice;
 struct XmInstrument;
 
+// Envelope values are 16.16 fixed point.
+enum { EnvelopeFractionBits = 16 };
+// Linear table: a semitone is 64 period units.
+static const int32_t LinearSemitone = 64;
+
 enum EnvelopeKind { VolumeEnvelope, PanningEnvelope };
 enum WaveformKind { VibratoWaveform, TremoloWaveform };
 

@@ -8,7 +8,6 @@
 // Linear table: period 4608 plays 8363 Hz; 64 units a semitone, 768 an octave.
 static const int32_t LinearBasePeriod = 7680;
 static const int32_t LinearMiddlePeriod = 4608;
-static const int32_t LinearSemitone = 64;
 static const double MiddleFrequency = 8363;
 // 1/768 rounded up to single precision (0x3AAAAAAB); the frequencies depend on it.
 static const float OneOverOctavePeriods = 0x1.555556p-10f;
