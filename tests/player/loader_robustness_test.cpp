@@ -106,6 +106,46 @@ TEST_F(LoaderRobustness, RichModuleLoadsCompletely)
     EXPECT_EQ(4096 + 256, packed->data[1]);
 }
 
+// Laid out like the About box's original music: 12 channels, 20 patterns of
+// 64 rows, song length 20, 56 instruments of which 43 are empty with header
+// size 33 and the others have one sample with a 40-byte header.
+TEST_F(LoaderRobustness, OriginalLayoutLoadsCompletely)
+{
+    ImageModule m;
+    m.channelField = 12;
+    m.songLength = 20;
+    m.tempo = 3;
+    m.bpm = 138;
+    for (int p = 0; p < 20; p++) {
+        m.order[p] = uint8_t(p);
+        ImagePattern pattern = EmptyCellsPattern(64, 12);
+        pattern.packed[0] = 0x83;
+        pattern.packed.insert(pattern.packed.begin() + 1, {uint8_t(1 + p), uint8_t(1 + p % 56)});
+        m.patterns.push_back(pattern);
+    }
+    for (int i = 0; i < 56; i++) {
+        ImageSample s;
+        s.length = 100 + i;
+        s.type = i % 2 ? 0x11 : 0x02;
+        s.loopLength = 50;
+        s.data.assign(s.length, uint8_t(i));
+        m.instruments.push_back(i % 4 == 0 && i < 52 ? OneSampleInstrument(s) : EmptyInstrument(33));
+    }
+    Bytes image = BuildImage(m);
+    ASSERT_TRUE(LoadImage(image));
+    EXPECT_EQ(int32_t(image.size()), Source.readPosition);
+    EXPECT_EQ("", ModuleInvariantFault());
+    EXPECT_EQ(20, Module.patternCount);
+    EXPECT_EQ(56, Module.instrumentCount);
+    int withSamples = 0;
+    for (int i = 0; i < 56; i++)
+        withSamples += Module.instruments[i].samples[0] != nullptr;
+    EXPECT_EQ(13, withSamples);
+    EXPECT_EQ(20, Module.patterns[19].cells[0].note);
+    EXPECT_EQ(20, Module.patterns[19].cells[0].instrument);
+    EXPECT_EQ(869u, Song.samplesPerTick);
+}
+
 // Every prefix of the image loads without reading outside it (the image sits
 // in a buffer of exactly the prefix's size) and gives the records that the
 // same prefix padded with zero bytes gives: a truncated image reads as zeros.
