@@ -27,13 +27,12 @@ EnsurePackages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
-# BuildTree NAME [cmake options...]: configures (once) and builds build/NAME.
+# BuildTree NAME [cmake options...]: configures and builds build/NAME. It configures
+# every time, since folders that appear (a new tool, a new test area) are found then.
 BuildTree() {
   local name=$1; shift
   local dir="$ROOT/build/$name"
-  if [ ! -f "$dir/CMakeCache.txt" ]; then
-    cmake -S "$ROOT" -B "$dir" -G Ninja "$@" >/dev/null || return 1
-  fi
+  cmake -S "$ROOT" -B "$dir" -G Ninja "$@" >/dev/null || return 1
   cmake --build "$dir" -j "$(nproc)"
 }
 

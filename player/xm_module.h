@@ -1,0 +1,112 @@
+// The in-memory form of one loaded XM module and of the playing song's position.
+// The loader builds these records in the per-playback heap; the song clock and
+// the playback engine read them on the output thread. One instance of each.
+#pragma once
+#include <stdint.h>
+
+struct ChannelState;
+struct MixerVoice;
+
+// One unpacked pattern cell, as in the file after unpacking.
+struct XmCell {
+    uint8_t note;        // 0 none, 1..96 a note (1 = C-0), 97 key off
+    uint8_t instrument;  // 0 none, else 1-based
+    uint8_t volume;      // volume column byte
+    uint8_t effect;      // 0..15 effects 0..F, 16 on the letters G onward
+    uint8_t param;
+};
+
+struct XmPattern {
+    uint16_t rows;
+    uint16_t packedSize;
+    XmCell* cells;       // rows x channelCount, row by row; null: every cell empty
+};
+
+enum { XmEnvelopePoints = 12, XmMaxSamplesPerInstrument = 16, XmKeymapNotes = 96 };
+
+struct XmEnvelopePoint {
+    uint16_t x;          // tick
+    uint16_t y;          // value
+};
+
+// Envelope type bits.
+enum { EnvelopeOn = 1, EnvelopeSustain = 2, EnvelopeLoop = 4 };
+
+struct XmSample;
+
+struct XmInstrument {
+    XmSample* samples[XmMaxSamplesPerInstrument];
+    uint8_t keymap[XmKeymapNotes];
+    XmEnvelopePoint volumeEnvelope[XmEnvelopePoints];
+    XmEnvelopePoint panningEnvelope[XmEnvelopePoints];
+    uint8_t volumePointCount;
+    uint8_t panningPointCount;
+    uint8_t volumeSustainPoint, volumeLoopStart, volumeLoopEnd;
+    uint8_t panningSustainPoint, panningLoopStart, panningLoopEnd;
+    uint8_t volumeType;
+    uint8_t panningType;
+    uint8_t vibratoType, vibratoSweep, vibratoDepth, vibratoRate;
+    uint16_t fadeout;
+};
+
+// Loop types.
+enum { LoopNone = 0, LoopForward = 1, LoopPingPong = 2 };
+
+// A head followed, in the same allocation, by room for length + 3 signed 16-bit
+// values: the decoded sample with its loop guard.
+struct XmSample {
+    uint32_t length;      // values, below 2^22
+    uint32_t loopStart;   // values
+    uint32_t loopLength;  // values; equals length (and loopStart 0) without a loop
+    uint8_t volume;
+    int8_t finetune;
+    uint8_t is16Bit;
+    uint8_t panning;
+    int8_t relativeNote;
+    uint8_t packing;      // 0xAD: 4-bit delta codes
+    uint8_t loopType;
+    int16_t* data;        // the values that follow this head
+};
+
+enum { XmMaxSampleLength = 1 << 22, SampleGuardValues = 3 };
+
+// The sample every note without one plays: length 0, no loop.
+extern XmSample EmptySample;
+
+struct XmModule {
+    XmPattern* patterns;
+    XmInstrument* instruments;
+    uint32_t channelCount;     // 1..64
+    uint16_t songLength;       // 1..256
+    uint16_t restartPosition;
+    uint16_t patternCount;
+    uint16_t instrumentCount;  // only the low byte counts
+    uint16_t flags;            // bit 0: linear frequency table
+    uint16_t defaultTempo;
+    uint16_t defaultBpm;
+    uint8_t orderTable[256];
+};
+
+enum { LinearFrequencyTable = 1 };
+
+struct SongState {
+    uint32_t samplesToTick;    // frames left before the next tick; 0: a tick is due
+    int32_t globalVolume;      // 0..64
+    int32_t tick;
+    int32_t speed;             // ticks per row
+    int32_t order;
+    int32_t row;
+    int32_t patternDelay;
+    int32_t nextOrder;         // -1 none
+    int32_t nextRow;           // -1 none
+    uint32_t samplesPerTick;
+    uint8_t globalVolumeSlideMemory;
+    ChannelState* channels;    // channelCount
+    MixerVoice* voices;        // 2 x channelCount: channel c owns 2c and 2c + 1
+};
+
+extern XmModule Module;
+extern SongState Song;
+
+// Output frames per tick: 120000 / bpm (a tick lasts 2.5 / bpm s at 48000 Hz); 0 gives 120000.
+void SetBpm(uint32_t bpm);
