@@ -170,9 +170,14 @@ TEST_F(MainDialog, CancelledOpenFileDialogChangesNothing)
 {
     Type("kept");
     std::vector<std::string> before = Results();
-    ModalAnswerer cancel(window, [](HWND dialog) { PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0); });
+    bool mainEnabled = false;
+    ModalAnswerer cancel(window, [&](HWND dialog) {
+        mainEnabled = IsWindowEnabled(window);  // the open-file dialog has no owner
+        PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
     Click(IDC_BROWSE);
     ASSERT_TRUE(cancel.Answered()) << "no open-file dialog showed up";
+    EXPECT_TRUE(mainEnabled);
     EXPECT_EQ("kept", Text(IDC_INPUT));
     EXPECT_EQ(before, Results());
 }
