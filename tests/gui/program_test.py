@@ -27,6 +27,9 @@ ABC_RESULTS = [b"024D0127", b"9738", b"514A", b"352441C2", b"648CBB73",
                b"A9993E364706816ABA3E25717850C26C9CD0D89D",
                b"BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD"]
 
+SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "comctl32.dll", "comdlg32.dll", "shell32.dll",
+               "winmm.dll", "msvcrt.dll", "advapi32.dll"}
+
 # Centres of the controls in dialog units (template positions plus half the size).
 INPUT_BOX = (116, 11)
 BROWSE = (220, 11)
@@ -164,6 +167,15 @@ def main(exe, artifacts, result_path):
     folder = tempfile.mkdtemp(prefix="morvane-gui-")
     saved = os.path.join(folder, "saved.txt")
     checks = Checks()
+
+    def SystemImportsOnly():
+        headers = subprocess.run(["i686-w64-mingw32-objdump", "-p", exe], capture_output=True, text=True,
+                                 check=True).stdout
+        Expect("(Windows GUI)" in headers, "not a GUI-subsystem program")
+        imports = {line.split(":", 1)[1].strip().lower() for line in headers.splitlines() if "DLL Name:" in line}
+        Expect(imports and imports <= SYSTEM_DLLS, "imports %s" % sorted(imports - SYSTEM_DLLS))
+    checks.Run("GuiProgramImportingSystemDllsOnly", SystemImportsOnly)
+
     program = None
     try:
         program = Program(exe, folder)
