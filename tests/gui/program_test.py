@@ -241,18 +241,16 @@ def main(exe, artifacts, result_path):
             Expect(WaitFor(lambda: os.path.exists(saved), 10), "no saved.txt")
             with open(saved, "rb") as report:
                 got = report.read()
-            expected = {b"Adler32": b"%08X" % zlib.adler32(content), b"CRC32b": None,
-                        b"MD5": hashlib.md5(content).hexdigest().upper().encode(),
-                        b"SHA1": hashlib.sha1(content).hexdigest().upper().encode(),
-                        b"SHA256": hashlib.sha256(content).hexdigest().upper().encode()}
             lines = got.split(b"\r\n")
             Expect(lines[1].lower() == b"input: " + WindowsPath(chosen).encode().lower(),
                    "line 2 is %r" % lines[1])
-            for line in lines[3:14]:
-                label, value = line.split(b": ")
-                want = expected.get(label.strip())
-                Expect(want is None or value == want, "%r should read %r" % (line, want))
-            Expect(b"CRC32     : %08X" % zlib.crc32(content) in got, "CRC32 does not match")
+            # Python's own digests of the content, for the results it can compute.
+            expected = [b"Adler32   : %08X" % zlib.adler32(content), b"CRC32     : %08X" % zlib.crc32(content),
+                        b"MD5       : " + hashlib.md5(content).hexdigest().upper().encode(),
+                        b"SHA1      : " + hashlib.sha1(content).hexdigest().upper().encode(),
+                        b"SHA256    : " + hashlib.sha256(content).hexdigest().upper().encode()]
+            for line in expected:
+                Expect(line in lines[3:14], "no line %r in %r" % (line, lines[3:14]))
             subprocess.run(["import", "-window", program.window, os.path.join(artifacts, "file-window.png")])
         checks.Run("FileChosenThroughBrowseIsShownAndSaved", ChooseFile)
 
