@@ -1,0 +1,4 @@
+#include "app_state.h"
+
+HINSTANCE Instance;
+char SharedTextBuffer[SharedTextCapacity];

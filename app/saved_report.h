@@ -1,0 +1,10 @@
+// The Save command: the Input text and the eleven results as shown, written to
+// saved.txt in the current directory.
+#pragma once
+#include <windows.h>
+
+// The report around the Input text takes this many bytes (rule lines, labels,
+// results and line ends); the whole file is that plus the Input text's length.
+enum { ReportFixedLength = 764 };
+
+void SaveReport(HWND window);

@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <string.h>
+#include "icon_art.h"
+
+namespace {
+
+uint8_t Drawn[IconFileLength];
+uint8_t Committed[IconFileLength + 1];
+
+uint32_t LoadLe32(const uint8_t* at) { return at[0] | at[1] << 8 | at[2] << 16 | uint32_t(at[3]) << 24; }
+uint32_t LoadLe16(const uint8_t* at) { return at[0] | at[1] << 8; }
+
+TEST(IconArt, CommittedIconIsWhatTheGeneratorDraws)
+{
+    DrawProgramIcon(Drawn);
+    FILE* file = fopen(SOURCE_ROOT "/resources/program.ico", "rb");
+    ASSERT_NE(nullptr, file) << "resources/program.ico is missing";
+    size_t length = fread(Committed, 1, sizeof Committed, file);
+    fclose(file);
+    ASSERT_EQ(size_t(IconFileLength), length) << "regenerate with build/host/tools/iconart/iconart";
+    EXPECT_EQ(0, memcmp(Drawn, Committed, IconFileLength)) << "regenerate with build/host/tools/iconart/iconart";
+}
+
+TEST(IconArt, OneImageOf100By100At24Bits)
+{
+    DrawProgramIcon(Drawn);
+    EXPECT_EQ(0u, LoadLe16(Drawn));
+    EXPECT_EQ(1u, LoadLe16(Drawn + 2));
+    EXPECT_EQ(1u, LoadLe16(Drawn + 4));
+    const uint8_t* entry = Drawn + 6;
+    EXPECT_EQ(100, entry[0]);
+    EXPECT_EQ(100, entry[1]);
+    EXPECT_EQ(24u, LoadLe16(entry + 6));
+    EXPECT_EQ(uint32_t(IconFileLength - 22), LoadLe32(entry + 8));
+    EXPECT_EQ(22u, LoadLe32(entry + 12));
+    const uint8_t* header = Drawn + 22;
+    EXPECT_EQ(40u, LoadLe32(header));
+    EXPECT_EQ(100u, LoadLe32(header + 4));
+    EXPECT_EQ(200u, LoadLe32(header + 8));
+    EXPECT_EQ(24u, LoadLe16(header + 14));
+    EXPECT_EQ(0u, LoadLe32(header + 16));  // uncompressed
+}
+
+// Corners lie outside the rounded tile, the middle of a bar is on it.
+TEST(IconArt, MaskCutsTheCornersOnly)
+{
+    DrawProgramIcon(Drawn);
+    const uint8_t* mask = Drawn + 22 + 40 + 100 * 300;
+    auto transparent = [&](int x, int y) { return (mask[(99 - y) * 16 + x / 8] >> (7 - x % 8)) & 1; };
+    EXPECT_TRUE(transparent(0, 0));
+    EXPECT_TRUE(transparent(99, 99));
+    EXPECT_FALSE(transparent(50, 50));
+    EXPECT_FALSE(transparent(50, 5));
+}
+
+}  // namespace
