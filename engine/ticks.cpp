@@ -1,0 +1,39 @@
+// Every tick of a row but the first: envelopes, fadeout, the volume column's and
+// the effect's later-tick parts, channel by channel, each ending with UpdateVoice.
+#include "effect_steps.h"
+#include "effects.h"
+#include "modulation.h"
+
+// The later-tick effects run for the types 0 to T; the ones after have none.
+static const uint8_t LastTickEffect = EffectTremor;
+
+static void ProcessChannelTick(ChannelState* channel, const XmCell* cell)
+{
+    TickContext tick = {channel, cell, LookUpSample(channel), Song.tick};
+    const XmInstrument* instrument = tick.lookup.instrument;
+    channel->volumeDelta = 0;
+    channel->periodDelta = 0;
+    channel->updateFlags = 0;
+    if (instrument->volumeType & EnvelopeOn) {
+        StepEnvelope(channel, instrument, EnvelopeVolume);
+    }
+    if (instrument->panningType & EnvelopeOn) {
+        StepEnvelope(channel, instrument, EnvelopePanning);
+    }
+    if (channel->keyOff != 0) {
+        ReleaseFadeout(channel, instrument);
+        channel->updateFlags |= UpdateVolume;
+    }
+    VolumeColumnTick(channel, cell->volume);
+    if (cell->effect <= LastTickEffect) {
+        ApplyTickEffect(&tick);
+    }
+    UpdateVoice(channel, tick.lookup.sample, instrument);
+}
+
+void ProcessTick()
+{
+    for (uint32_t c = 0; c < Module.channelCount; c++) {
+        ProcessChannelTick(&Song.channels[c], CurrentCell(c));
+    }
+}
