@@ -13,14 +13,14 @@ static void OnInitDialog(HWND window)
     HICON icon = LoadIconA(Instance, MAKEINTRESOURCEA(IDI_PROGRAM));
     SendMessageA(window, WM_SETICON, ICON_SMALL, LPARAM(icon));
     SetWindowOpacity(window, AboutOpacity);
-    PlayModule(MAKEINTRESOURCEA(IDR_MODULE), NULL, 0);
+    PlayModule(IDR_MODULE, NULL, 0);
 }
 
 // The music goes on through the fade and stops only when it is over.
 static void OnClose(HWND window)
 {
     FadeOutWindow(window);
-    PlayModule(NULL, NULL, 0);
+    PlayModule(0, NULL, 0);
     EndDialog(window, 0);
 }
 

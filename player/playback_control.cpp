@@ -1,13 +1,16 @@
 #include "playback_control.h"
 #include <mmsystem.h>
 #include <atomic>
-#include "fill_block.h"
+#include "block_render.h"
 #include "module_source.h"
 #include "player_heap.h"
 #include "ring_position.h"
 #include "xm_loader.h"
 
 enum { PollMilliseconds = 5 };
+
+static_assert(sizeof OutputRing[0] == 1u << RingBlockShift && OutputRingBlocks == RingBlockMask + 1,
+              "the device's byte count names ring blocks of 4096 bytes, 16 to the ring");
 
 // 16-bit stereo at 48000 frames a second, in the short form PCM takes.
 static PCMWAVEFORMAT OutputFormat = {{WAVE_FORMAT_PCM, 2, 48000, 192000, 4}, 16};
@@ -42,7 +45,7 @@ void StopPlayback()
         CloseHandle(Control.thread);
     }
     Control.thread = NULL;
-    WriteIndex = 0;
+    RingWriteIndex = 0;
     if (Control.device != NULL)
         ReleaseDevice();
     DestroyPlayerHeap();
@@ -77,7 +80,7 @@ int PlayModule(unsigned resourceId, HMODULE moduleHandle, unsigned options)
     waveOutPrepareHeader(Control.device, &Control.header, sizeof Control.header);
     do
         FillBlock();
-    while (WriteIndex != 0);
+    while (RingWriteIndex != 0);
 
     StopRequest.store(0, std::memory_order_release);
     if (waveOutWrite(Control.device, &Control.header, sizeof Control.header) != MMSYSERR_NOERROR)
@@ -89,7 +92,7 @@ int PlayModule(unsigned resourceId, HMODULE moduleHandle, unsigned options)
     return 1;
 }
 
-// After each poll, every block from WriteIndex up to the one sounding is
+// After each poll, every block from RingWriteIndex up to the one sounding is
 // refilled, one every 5 ms; a failed poll leaves the last position standing.
 DWORD WINAPI OutputThread(LPVOID parameter)
 {
@@ -102,7 +105,7 @@ DWORD WINAPI OutputThread(LPVOID parameter)
             Sleep(PollMilliseconds);
             if (StopRequest.load(std::memory_order_acquire) != 0)
                 return 0;
-            if (WriteIndex == playingBlock)
+            if (RingWriteIndex == playingBlock)
                 break;
             FillBlock();
         }
