@@ -1,0 +1,238 @@
+// The loader's refusals, truncated images, failing allocations and real files.
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <string>
+#include <vector>
+#include "module_check.h"
+#include "module_source.h"
+#include "player_heap.h"
+#include "xm_image.h"
+#include "xm_module.h"
+
+namespace {
+
+class LoaderRobustness : public testing::Test {
+protected:
+    void TearDown() override { DestroyPlayerHeap(); }
+};
+
+// Two channels, three stored patterns (one without data) and an order entry
+// naming pattern 4; instruments: an 8-bit forward-looped sample, an empty one
+// of header size 29, a 16-bit ping-pong sample with a 4-bit packed one, and an
+// empty one of header size 33. Eight allocations: the table block, two
+// patterns with cells, two unstored pattern slots, three samples.
+ImageModule RichModule()
+{
+    ImageModule m;
+    m.songLength = 3;
+    m.order[0] = 0;
+    m.order[1] = 4;
+    m.order[2] = 1;
+    ImagePattern p0;
+    p0.rows = 2;
+    p0.packed = {0x83, 49, 1, 0x80, 61, 3, 0x20, 0x0C, 0x30, 0x98, 0x0F, 0x03};
+    ImagePattern p1;
+    p1.rows = 3;
+    ImagePattern p2 = EmptyCellsPattern(1, 2);
+    m.patterns = {p0, p1, p2};
+
+    ImageSample looped;
+    looped.length = 6;
+    looped.loopStart = 2;
+    looped.loopLength = 3;
+    looped.type = 1;
+    looped.data = {0x10, 0xF0, 0x05, 0x20, 0x01, 0xFF};
+    ImageInstrument first = OneSampleInstrument(looped);
+    first.body[BodyVolumePointCount] = 2;
+    first.body[BodyVolumeType] = 1;
+    PutLe16(first.body + BodyFadeout, 256);
+
+    ImageSample wide;
+    wide.length = 8;
+    wide.loopStart = 2;
+    wide.loopLength = 4;
+    wide.type = 0x12;
+    wide.data = {0x00, 0x10, 0x00, 0x10, 0x00, 0xF0, 0x34, 0x12};
+    ImageSample packed;
+    packed.length = 5;
+    packed.packing = 0xAD;
+    packed.data = {0, 1, 0xFF, 16, 127, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x31, 0x42, 0x03};
+    ImageInstrument third;
+    third.samples = {wide, packed};
+    m.instruments = {first, EmptyInstrument(29), third, EmptyInstrument(33)};
+    return m;
+}
+
+const uint32_t kRichModuleAllocations = 8;
+
+struct FailureCase {
+    const char* name;
+    void (*change)(ImageModule* m);
+};
+
+ImageSample SampleOfLength(uint32_t length, uint8_t type)
+{
+    ImageSample s;
+    s.length = length;
+    s.type = type;
+    return s;
+}
+
+const FailureCase kFailures[] = {
+    {"no stored patterns", [](ImageModule* m) { m->patternCountField = 0; }},
+    {"song length 0", [](ImageModule* m) { m->songLength = 0; }},
+    {"song length 257", [](ImageModule* m) { m->songLength = 257; }},
+    {"0 channels", [](ImageModule* m) { m->channelField = 0; }},
+    {"0x100 channels: low byte 0", [](ImageModule* m) { m->channelField = 0x100; }},
+    {"65 channels", [](ImageModule* m) { m->channelField = 65; }},
+    {"pattern with data and 0 rows", [](ImageModule* m) { m->patterns[0].rows = 0; }},
+    {"pattern with data and 257 rows", [](ImageModule* m) { m->patterns[0].rows = 257; }},
+    {"instrument with 17 samples", [](ImageModule* m) { m->instruments[0].sampleCountField = 17; }},
+    {"sample header size 41", [](ImageModule* m) { m->instruments[2].sampleHeaderSize = 41; }},
+    {"8-bit sample of 2^22 values",
+     [](ImageModule* m) { m->instruments[2].samples.push_back(SampleOfLength(1u << 22, 0)); }},
+    {"16-bit sample of 2^22 values",
+     [](ImageModule* m) { m->instruments[2].samples.push_back(SampleOfLength(1u << 23, 0x10)); }},
+    // Its data room, 2 x length + 6 bytes, would wrap at 32 bits.
+    {"8-bit sample of 2^32 - 1 values",
+     [](ImageModule* m) { m->instruments[0].samples.push_back(SampleOfLength(0xFFFFFFFF, 0)); }},
+    {"16-bit sample of 2^31 - 1 values",
+     [](ImageModule* m) { m->instruments[0].samples.push_back(SampleOfLength(0xFFFFFFFF, 0x10)); }},
+};
+
+TEST_F(LoaderRobustness, EveryRefusal)
+{
+    ASSERT_TRUE(LoadImage(BuildImage(RichModule())));
+    for (const FailureCase& c : kFailures) {
+        SCOPED_TRACE(c.name);
+        ImageModule m = RichModule();
+        c.change(&m);
+        EXPECT_FALSE(LoadImage(BuildImage(m)));
+    }
+}
+
+struct LimitCase {
+    const char* name;
+    uint32_t bytes;    // stored
+    uint8_t type;
+};
+
+const LimitCase kLongest[] = {
+    {"8-bit sample of 2^22 - 1 values", (1u << 22) - 1, 0},
+    {"16-bit sample of 2^22 - 1 values", (1u << 23) - 1, 0x10},
+};
+
+TEST_F(LoaderRobustness, LongestSamplesLoad)
+{
+    for (const LimitCase& c : kLongest) {
+        SCOPED_TRACE(c.name);
+        ImageModule m = RichModule();
+        m.instruments[3] = OneSampleInstrument(SampleOfLength(c.bytes, c.type));
+        ASSERT_TRUE(LoadImage(BuildImage(m)));
+        EXPECT_EQ((1u << 22) - 1, Module.instruments[3].samples[0]->length);
+    }
+}
+
+TEST_F(LoaderRobustness, RichModuleLoadsCompletely)
+{
+    Bytes image = BuildImage(RichModule());
+    ASSERT_TRUE(LoadImage(image));
+    EXPECT_EQ(int32_t(image.size()), Source.readPosition);
+    EXPECT_EQ("", ModuleInvariantFault());
+    EXPECT_EQ(5, Module.patternCount);
+    EXPECT_EQ(nullptr, Module.patterns[1].cells);
+    const XmCell& cell = Module.patterns[0].cells[1];
+    EXPECT_EQ(0, cell.note);
+    const XmCell& unpacked = Module.patterns[0].cells[2];
+    EXPECT_EQ(61, unpacked.note);
+    EXPECT_EQ(3, unpacked.instrument);
+    EXPECT_EQ(0x0C, unpacked.effect);
+    const XmSample* packed = Module.instruments[2].samples[1];
+    EXPECT_EQ(5u, packed->length);
+    EXPECT_EQ(256, packed->data[0]);
+    EXPECT_EQ(4096 + 256, packed->data[1]);
+}
+
+// Every prefix of the image loads without reading outside it (the image sits
+// in a buffer of exactly the prefix's size) and gives the records that the
+// same prefix padded with zero bytes gives: a truncated image reads as zeros.
+TEST_F(LoaderRobustness, EveryTruncationReadsAsZeros)
+{
+    Bytes image = BuildImage(RichModule());
+    // Bytes 64..70 hold the song length, channels and the low byte of the
+    // pattern count: shorter prefixes are refused.
+    const size_t firstLoadable = 71;
+    for (size_t length = 0; length <= image.size(); length++) {
+        SCOPED_TRACE(length);
+        int loaded = LoadImage(image, length);
+        ASSERT_EQ(length >= firstLoadable, loaded != 0);
+        if (!loaded)
+            continue;
+        ASSERT_EQ("", ModuleInvariantFault());
+        std::string truncated = DescribeModule();
+        Bytes padded(image.begin(), image.begin() + length);
+        padded.resize(image.size());
+        ASSERT_TRUE(LoadImage(padded));
+        ASSERT_EQ(DescribeModule(), truncated);
+    }
+}
+
+TEST_F(LoaderRobustness, EveryFailingAllocationFailsTheLoad)
+{
+    Bytes image = BuildImage(RichModule());
+    ASSERT_TRUE(LoadImage(image));
+    std::string complete = DescribeModule();
+    for (uint32_t allowed = 0; allowed < kRichModuleAllocations; allowed++)
+        EXPECT_FALSE(LoadImage(image, image.size(), allowed)) << allowed << " allocations allowed";
+    ASSERT_TRUE(LoadImage(image, image.size(), kRichModuleAllocations));
+    EXPECT_EQ(complete, DescribeModule());
+}
+
+bool ReadFile(const std::string& path, Bytes* bytes)
+{
+    FILE* file = fopen(path.c_str(), "rb");
+    if (!file)
+        return false;
+    uint8_t buffer[65536];
+    size_t count;
+    while ((count = fread(buffer, 1, sizeof buffer, file)) > 0)
+        bytes->insert(bytes->end(), buffer, buffer + count);
+    fclose(file);
+    return true;
+}
+
+const char* const kSharedModules[] = {
+    "arpeggio.xm", "autovibrato-turnoff.xm", "dream-candy.xm", "effect-memory.xm", "ghosts.xm",
+    "glissando-control.xm", "instrument-fadeout.xm", "note-delay.xm", "panning-law.xm",
+    "pattern-loop-quirk.xm", "period-clamp.xm", "period-wraparound.xm", "pitch-slides.xm",
+    "position-jump.xm", "retrigger-effect-multi.xm", "retrigger-effect.xm", "sample-offset.xm",
+    "tone-portamento.xm", "tremor.xm", "trigger-types-invalid.xm", "vibrato-amiga.xm",
+    "vibrato.xm", "waveform-control-autovibrato.xm", "waveform-control-tremolo.xm",
+};
+
+TEST_F(LoaderRobustness, RealModulesLoadAndKeepTheInvariants)
+{
+    std::string folder = SOURCE_ROOT "/../shared/xm/";
+    Bytes probe;
+    if (!ReadFile(folder + "dream-candy.xm", &probe))
+        GTEST_SKIP() << "the shared modules are not beside the project (" << folder << ")";
+    for (const char* name : kSharedModules) {
+        SCOPED_TRACE(name);
+        Bytes image;
+        ASSERT_TRUE(ReadFile(folder + name, &image));
+        ASSERT_TRUE(LoadImage(image));
+        EXPECT_LE(Source.readPosition, Source.imageSize);
+        EXPECT_EQ("", ModuleInvariantFault());
+    }
+}
+
+TEST_F(LoaderRobustness, DreamCandyListsAsPublished)
+{
+    Bytes image;
+    if (!ReadFile(SOURCE_ROOT "/../shared/xm/dream-candy.xm", &image))
+        GTEST_SKIP() << "the shared modules are not beside the project";
+    ASSERT_TRUE(LoadImage(image));
+    EXPECT_EQ(24u, Module.channelCount);
+}
+
+}  // namespace
