@@ -34,6 +34,18 @@ DigestResult Sha0Digest(const uint8_t* data, uint32_t length);
 DigestResult Sha1Digest(const uint8_t* data, uint32_t length);
 DigestResult Sha256Digest(const uint8_t* data, uint32_t length);
 
+// Their cores take the standard's start values as arguments and return the
+// address of the digest bytes. Md2Core copies s0..s3 as they lie in memory.
+const uint8_t* Md2Core(const uint8_t* data, uint32_t length, uint32_t s0, uint32_t s1, uint32_t s2, uint32_t s3);
+const uint8_t* Md4Core(const uint8_t* data, uint32_t length, uint32_t a, uint32_t b, uint32_t c, uint32_t d);
+const uint8_t* Md5Core(const uint8_t* data, uint32_t length, uint32_t a, uint32_t b, uint32_t c, uint32_t d);
+const uint8_t* Sha0Core(const uint8_t* data, uint32_t length,
+                        uint32_t h0, uint32_t h1, uint32_t h2, uint32_t h3, uint32_t h4);
+const uint8_t* Sha1Core(const uint8_t* data, uint32_t length,
+                        uint32_t h0, uint32_t h1, uint32_t h2, uint32_t h3, uint32_t h4);
+const uint8_t* Sha256Core(const uint8_t* data, uint32_t length, uint32_t h0, uint32_t h1, uint32_t h2,
+                          uint32_t h3, uint32_t h4, uint32_t h5, uint32_t h6, uint32_t h7);
+
 // The fixed order of the eleven results, everywhere they are computed or shown.
 struct DigestAlgorithm {
     const char* name;        // as the saved report spells it: "Adler32" ... "SHA256"

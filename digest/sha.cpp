@@ -1,0 +1,175 @@
+// SHA-0 (FIPS 180) and SHA-1 (FIPS 180-1): the same 80 steps; SHA-1 rotates
+// each expanded schedule word left by one bit, SHA-0 does not.
+#include <stddef.h>
+#include <string.h>
+#include "blocks.h"
+#include "digest.h"
+#include "digest_state.h"
+
+Sha0State Sha0Work;
+Sha1State Sha1Work;
+
+static const uint32_t ShaAllOnes = 0xFFFFFFFF;
+
+static uint32_t Ch(uint32_t x, uint32_t y, uint32_t z)     { return z ^ (x & (y ^ z)); }
+static uint32_t Parity(uint32_t x, uint32_t y, uint32_t z) { return x ^ y ^ z; }
+static uint32_t Maj(uint32_t x, uint32_t y, uint32_t z)    { return (x & y) | (z & (x | y)); }
+
+// One step; the callers rotate the names instead of moving five values.
+#define SHA_STEP(f, k, a, b, c, d, e, w) \
+    e += RotateLeft(a, 5) + f(b, c, d) + (k) + (w); b = RotateLeft(b, 30);
+#define SHA_FIVE(f, k, word, t)                     \
+    SHA_STEP(f, k, a, b, c, d, e, word(t))          \
+    SHA_STEP(f, k, e, a, b, c, d, word(t + 1))      \
+    SHA_STEP(f, k, d, e, a, b, c, word(t + 2))      \
+    SHA_STEP(f, k, c, d, e, a, b, word(t + 3))      \
+    SHA_STEP(f, k, b, c, d, e, a, word(t + 4))
+#define SHA_TWENTY(f, k, word, t) \
+    SHA_FIVE(f, k, word, t) SHA_FIVE(f, k, word, t + 5) SHA_FIVE(f, k, word, t + 10) SHA_FIVE(f, k, word, t + 15)
+#define SHA_EIGHTY(word)                        \
+    SHA_TWENTY(Ch, 0x5A827999, word, 0)         \
+    SHA_TWENTY(Parity, 0x6ED9EBA1, word, 20)    \
+    SHA_TWENTY(Maj, 0x8F1BBCDC, word, 40)       \
+    SHA_TWENTY(Parity, 0xCA62C1D6, word, 60)
+
+// ---- SHA-0 ----
+
+static uint32_t RingWord(int slot)
+{
+    uint32_t word;
+    memcpy(&word, Sha0Work.tail + 4 * slot, 4);
+    return word;
+}
+
+static void SetRingWord(int slot, uint32_t word)
+{
+    memcpy(Sha0Work.tail + 4 * slot, &word, 4);
+}
+
+// Schedule word t. The ring is the first half of the tail buffer, so when the
+// source is that same half each word is read before its slot is written.
+static inline uint32_t Sha0Word(const uint8_t* source, int t)
+{
+    uint32_t word = t < 16
+        ? LoadBe32(source + 4 * t)
+        : RingWord((t - 3) & 15) ^ RingWord((t - 8) & 15) ^ RingWord((t - 14) & 15) ^ RingWord(t & 15);
+    SetRingWord(t & 15, word);
+    return word;
+}
+
+// Copies the last 0 to 63 input bytes behind the marker and the bit length,
+// making one block, or two when the length no longer fits after the marker.
+static const uint8_t* Sha0BuildTail(const uint8_t* source)
+{
+    uint32_t r = Sha0Work.remaining;
+    Sha0Work.tailPending = 0;
+    Sha0Work.remaining = r < LengthOffset ? BlockSize : 2 * BlockSize;
+    if (r > 0)
+        memcpy(Sha0Work.tail, source, r);
+    Sha0Work.tail[r] = 0x80;
+    uint32_t end = Sha0Work.remaining - 8;
+    memset(Sha0Work.tail + r + 1, 0, end - r - 1);
+    StoreBe32(Sha0Work.tail + end, Sha0Work.total >> 29);
+    StoreBe32(Sha0Work.tail + end + 4, Sha0Work.total << 3);
+    return Sha0Work.tail;
+}
+
+#define SHA0_WORD(t) Sha0Word(source, t)
+
+const uint8_t* Sha0Core(const uint8_t* data, uint32_t length,
+                        uint32_t h0, uint32_t h1, uint32_t h2, uint32_t h3, uint32_t h4)
+{
+    uint32_t* h = Sha0Work.chain;
+    h[0] = h0;
+    h[1] = h1;
+    h[2] = h2;
+    h[3] = h3;
+    h[4] = h4;
+    Sha0Work.total = length;
+    Sha0Work.remaining = length;
+    Sha0Work.tailPending = ShaAllOnes;
+    const uint8_t* source = data;
+    for (;;) {
+        while (Sha0Work.remaining >= BlockSize) {
+            uint32_t a = h[0], b = h[1], c = h[2], d = h[3], e = h[4];
+            SHA_EIGHTY(SHA0_WORD)
+            h[0] += a;
+            h[1] += b;
+            h[2] += c;
+            h[3] += d;
+            h[4] += e;
+            source += BlockSize;
+            Sha0Work.remaining -= BlockSize;
+        }
+        if (!Sha0Work.tailPending)
+            break;
+        source = Sha0BuildTail(source);
+    }
+    for (int i = 0; i < 5; i++)
+        StoreBe32(Sha0Work.digest + 4 * i, h[i]);
+    memset(&Sha0Work, 0, offsetof(Sha0State, digest));
+    return Sha0Work.digest;
+}
+
+// ---- SHA-1 ----
+
+#define SHA1_WORD(t) w[t]
+
+static void Sha1Compress()
+{
+    uint32_t w[80];
+    for (int t = 0; t < 16; t++)
+        w[t] = LoadBe32(Sha1Work.block + 4 * t);
+    for (int t = 16; t < 80; t += 2) {
+        w[t] = RotateLeft(w[t - 3] ^ w[t - 8] ^ w[t - 14] ^ w[t - 16], 1);
+        w[t + 1] = RotateLeft(w[t - 2] ^ w[t - 7] ^ w[t - 13] ^ w[t - 15], 1);
+    }
+    uint32_t* h = Sha1Work.chain;
+    uint32_t a = h[0], b = h[1], c = h[2], d = h[3], e = h[4];
+    SHA_EIGHTY(SHA1_WORD)
+    h[0] += a;
+    h[1] += b;
+    h[2] += c;
+    h[3] += d;
+    h[4] += e;
+}
+
+static void Sha1Update(const uint8_t* data, uint32_t length)
+{
+    GATHER_BLOCKS(Sha1Work, Sha1Compress, data, length);
+}
+
+// The chaining values are turned into the digest bytes in place.
+static const uint8_t* Sha1Final()
+{
+    FINISH_BLOCKS(Sha1Work, Sha1Compress, LengthOffset + 4, LengthOffset, StoreBe32);
+    for (int i = 0; i < 5; i++)
+        StoreBe32((uint8_t*)&Sha1Work.chain[i], Sha1Work.chain[i]);
+    return (const uint8_t*)Sha1Work.chain;
+}
+
+const uint8_t* Sha1Core(const uint8_t* data, uint32_t length,
+                        uint32_t h0, uint32_t h1, uint32_t h2, uint32_t h3, uint32_t h4)
+{
+    memset(Sha1Work.block, 0, BlockSize);
+    Sha1Work.total = 0;
+    Sha1Work.fill = 0;
+    uint32_t* h = Sha1Work.chain;
+    h[0] = h0;
+    h[1] = h1;
+    h[2] = h2;
+    h[3] = h3;
+    h[4] = h4;
+    Sha1Update(data, length);
+    return Sha1Final();
+}
+
+DigestResult Sha0Digest(const uint8_t* data, uint32_t length)
+{
+    return DigestPointer(Sha0Core(data, length, 0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476, 0xC3D2E1F0));
+}
+
+DigestResult Sha1Digest(const uint8_t* data, uint32_t length)
+{
+    return DigestPointer(Sha1Core(data, length, 0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476, 0xC3D2E1F0));
+}

@@ -1,0 +1,161 @@
+#include "dialog_fixture.h"
+#include <shlobj.h>
+#include "app_state.h"
+#include "digest.h"
+#include "main_dialog.h"
+#include "resource_ids.h"
+
+const int kResultBoxes[11] = {1002, 1003, 1004, 1005, 1006, 1023, 1024, 1025, 1031, 1032, 1033};
+
+void DialogFixture::SetUp()
+{
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    folder = std::string("Z:" BUILD_ROOT "/tests/app/scratch/") + test->test_suite_name() + "." + test->name();
+    for (char& c : folder)
+        if (c == '/')
+            c = '\\';
+    SHCreateDirectoryExA(NULL, folder.c_str(), NULL);
+    // Leftovers of an earlier run.
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+    while (search != INVALID_HANDLE_VALUE) {
+        DeleteFileA(PathOf(found.cFileName).c_str());
+        if (!FindNextFileA(search, &found)) {
+            FindClose(search);
+            break;
+        }
+    }
+    ASSERT_TRUE(SetCurrentDirectoryA(folder.c_str()));
+    Instance = GetModuleHandleA(NULL);
+    window = CreateDialogParamA(Instance, MAKEINTRESOURCEA(IDD_MAIN), NULL, MainDialogProc, 0);
+    ASSERT_NE(nullptr, window);
+}
+
+void DialogFixture::TearDown()
+{
+    if (window != nullptr)
+        DestroyWindow(window);
+}
+
+std::string WindowText(HWND control)
+{
+    char text[2048] = "";
+    GetWindowTextA(control, text, sizeof text);
+    return text;
+}
+
+std::string DialogFixture::Text(int control) const { return WindowText(GetDlgItem(window, control)); }
+
+std::vector<std::string> DialogFixture::Results() const
+{
+    std::vector<std::string> texts;
+    for (int box : kResultBoxes)
+        texts.push_back(Text(box));
+    return texts;
+}
+
+void DialogFixture::Type(const std::string& text) const { SetDlgItemTextA(window, IDC_INPUT, text.c_str()); }
+
+std::string DialogFixture::PathOf(const char* name) const { return folder + "\\" + name; }
+
+std::string DialogFixture::WriteFile(const char* name, const std::string& content) const
+{
+    std::string path = PathOf(name);
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+    EXPECT_NE(INVALID_HANDLE_VALUE, file) << path;
+    DWORD written = 0;
+    ::WriteFile(file, content.data(), content.size(), &written, NULL);
+    CloseHandle(file);
+    EXPECT_EQ(content.size(), written);
+    return path;
+}
+
+// A drop handle as the shell makes one: DROPFILES, then the ANSI paths, each
+// NUL-terminated, and one more NUL.
+void DialogFixture::Drop(const std::vector<std::string>& paths, HGLOBAL* handle) const
+{
+    size_t size = sizeof(DROPFILES) + 1;
+    for (const std::string& path : paths)
+        size += path.size() + 1;
+    HGLOBAL drop = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
+    ASSERT_NE(nullptr, drop);
+    DROPFILES* files = static_cast<DROPFILES*>(GlobalLock(drop));
+    files->pFiles = sizeof(DROPFILES);
+    char* names = reinterpret_cast<char*>(files + 1);
+    for (const std::string& path : paths) {
+        memcpy(names, path.c_str(), path.size() + 1);
+        names += path.size() + 1;
+    }
+    GlobalUnlock(drop);
+    SendMessageA(window, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
+    if (handle != nullptr)
+        *handle = drop;
+}
+
+void DialogFixture::Click(int button) const
+{
+    SendMessageA(window, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(window, button)));
+}
+
+std::vector<std::string> ExpectedResults(const std::string& bytes)
+{
+    std::vector<std::string> texts;
+    for (const DigestAlgorithm& algorithm : DigestTable) {
+        char text[LongestDigestHex + 1];
+        FormatDigestHex(algorithm.function(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
+                        algorithm.resultLength, text);
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+namespace {
+
+struct Search {
+    HWND except;
+    HWND found;
+};
+
+BOOL CALLBACK FindOtherDialog(HWND candidate, LPARAM state)
+{
+    Search* search = reinterpret_cast<Search*>(state);
+    DWORD process = 0;
+    GetWindowThreadProcessId(candidate, &process);
+    char className[64] = "";
+    GetClassNameA(candidate, className, sizeof className);
+    if (process == GetCurrentProcessId() && candidate != search->except && IsWindowVisible(candidate) &&
+        strcmp(className, "#32770") == 0) {
+        search->found = candidate;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+ModalAnswerer::ModalAnswerer(HWND except, std::function<void(HWND)> answer)
+{
+    thread = std::thread([this, except, answer] {
+        for (int attempt = 0; attempt < 400; attempt++) {  // up to 20 s: Wine's first file dialog is slow
+            Search search = {except, nullptr};
+            EnumWindows(FindOtherDialog, reinterpret_cast<LPARAM>(&search));
+            if (search.found != nullptr) {
+                Sleep(200);  // let it finish its set-up before it is answered
+                answer(search.found);
+                answered = true;
+                return;
+            }
+            Sleep(50);
+        }
+    });
+}
+
+bool ModalAnswerer::Answered()
+{
+    if (thread.joinable())
+        thread.join();
+    return answered;
+}
+
+ModalAnswerer::~ModalAnswerer() { Answered(); }

@@ -1,0 +1,210 @@
+// The main dialog as built from its template, and its commands.
+#include "dialog_fixture.h"
+#include "resource_ids.h"
+
+namespace {
+
+using MainDialog = DialogFixture;
+
+const DWORD kLabel = WS_CHILD | WS_VISIBLE | SS_LEFT;
+const DWORD kLabelNoWrap = WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP;
+const DWORD kResult = WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_READONLY | ES_AUTOHSCROLL;
+const DWORD kButton = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
+
+struct ControlRow {
+    int id;
+    const char* className;
+    const char* text;
+    int x, y, width, height;
+    DWORD style;
+    DWORD exStyle;
+};
+
+// In template order, which is the order the controls are created and tabbed through.
+const ControlRow kControls[] = {
+    {1101, "Static", "Input", 3, 6, 17, 9, kLabel, 0},
+    {1102, "Static", "Adler32", 20, 22, 29, 9, kLabelNoWrap, 0},
+    {1103, "Static", "CRC16", 23, 34, 25, 9, kLabelNoWrap, 0},
+    {1105, "Static", "CRC16CCITT", 3, 46, 44, 9, kLabel, 0},
+    {1105, "Static", "CRC32", 23, 58, 25, 9, kLabel, 0},
+    {1106, "Static", "CRC32b", 20, 71, 29, 9, kLabel, 0},
+    {1107, "Static", "MD2", 27, 86, 21, 9, kLabel, 0},
+    {1108, "Static", "MD4", 27, 98, 21, 9, kLabel, 0},
+    {1109, "Static", "MD5", 27, 111, 21, 9, kLabel, 0},
+    {1110, "Static", "SHA-0", 23, 126, 24, 9, kLabel, 0},
+    {1111, "Static", "SHA-1", 23, 138, 24, 9, kLabel, 0},
+    {1212, "Static", "SHA-256", 17, 151, 31, 9, kLabel, 0},
+    {1002, "Edit", "", 50, 22, 177, 10, kResult, WS_EX_CLIENTEDGE},
+    {1003, "Edit", "", 50, 34, 177, 10, kResult, WS_EX_CLIENTEDGE},
+    {1004, "Edit", "", 50, 46, 177, 10, kResult, WS_EX_CLIENTEDGE},
+    {1023, "Edit", "", 50, 86, 177, 10, kResult, WS_EX_CLIENTEDGE},
+    {1006, "Edit", "", 50, 71, 177, 10, kResult, WS_EX_CLIENTEDGE},
+    {1005, "Edit", "", 50, 58, 177, 10, kResult, WS_EX_CLIENTEDGE},
+    {1024, "Edit", "", 50, 98, 177, 10, kResult, WS_EX_CLIENTEDGE},
+    {1025, "Edit", "", 50, 111, 177, 10, kResult, WS_EX_CLIENTEDGE},
+    {1032, "Edit", "", 50, 138, 177, 10, kResult, WS_EX_CLIENTEDGE},
+    {1033, "Edit", "", 50, 151, 177, 22,
+     WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_READONLY | ES_MULTILINE | ES_AUTOVSCROLL, WS_EX_CLIENTEDGE},
+    {1031, "Edit", "", 50, 126, 177, 10, kResult, WS_EX_CLIENTEDGE},
+    {1213, "Button", "...", 213, 6, 14, 10, kButton, 0},
+    {1215, "Button", "About", 110, 175, 57, 13, kButton, 0},
+    {1001, "Edit", "", 21, 6, 190, 10, WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE},
+    {1216, "Button", "Save", 50, 175, 57, 13, kButton, 0},
+    {1220, "Button", "Exit", 170, 175, 57, 13, kButton, 0},
+};
+
+TEST_F(MainDialog, WindowIsBuiltAsTheTemplateSays)
+{
+    EXPECT_EQ("Morvane's Hash Calculator", WindowText(window));
+    LONG style = GetWindowLongA(window, GWL_STYLE);
+    const LONG wanted = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_SETFONT;
+    EXPECT_EQ(wanted, style & wanted);
+    EXPECT_EQ(0, style & (WS_MAXIMIZEBOX | WS_THICKFRAME));
+    EXPECT_TRUE(GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+    RECT client, size = {0, 0, 231, 192};
+    GetClientRect(window, &client);
+    MapDialogRect(window, &size);
+    EXPECT_EQ(size.right, client.right);
+    EXPECT_EQ(size.bottom, client.bottom);
+    LOGFONTA font = {};
+    GetObjectA(reinterpret_cast<HFONT>(SendMessageA(window, WM_GETFONT, 0, 0)), sizeof font, &font);
+    EXPECT_STREQ("Tahoma", font.lfFaceName);
+}
+
+TEST_F(MainDialog, ControlsFollowTheTableInTabOrder)
+{
+    HWND control = GetWindow(window, GW_CHILD);
+    for (const ControlRow& row : kControls) {
+        SCOPED_TRACE(row.text[0] ? row.text : std::to_string(row.id));
+        ASSERT_NE(nullptr, control);
+        char className[32] = "";
+        GetClassNameA(control, className, sizeof className);
+        EXPECT_EQ(row.id, GetDlgCtrlID(control));
+        EXPECT_STRCASEEQ(row.className, className);
+        EXPECT_EQ(row.text, WindowText(control));
+        EXPECT_EQ(row.style, DWORD(GetWindowLongA(control, GWL_STYLE)))
+            << std::hex << GetWindowLongA(control, GWL_STYLE);
+        EXPECT_EQ(row.exStyle, DWORD(GetWindowLongA(control, GWL_EXSTYLE)) & WS_EX_CLIENTEDGE);
+        // Position and size are each mapped from dialog units, as the dialog manager does.
+        RECT wanted = {row.x, row.y, row.width, row.height}, actual;
+        MapDialogRect(window, &wanted);
+        GetWindowRect(control, &actual);
+        MapWindowPoints(NULL, window, reinterpret_cast<POINT*>(&actual), 2);
+        EXPECT_EQ(wanted.left, actual.left);
+        EXPECT_EQ(wanted.top, actual.top);
+        EXPECT_EQ(wanted.right, actual.right - actual.left);
+        EXPECT_EQ(wanted.bottom, actual.bottom - actual.top);
+        control = GetWindow(control, GW_HWNDNEXT);
+    }
+    EXPECT_EQ(nullptr, control) << "more controls than the table";
+}
+
+TEST_F(MainDialog, CarriesItsIcon)
+{
+    HICON icon = reinterpret_cast<HICON>(SendMessageA(window, WM_GETICON, ICON_BIG, 0));
+    ASSERT_NE(nullptr, icon);
+    HRSRC group = FindResourceA(NULL, MAKEINTRESOURCEA(IDI_PROGRAM), RT_GROUP_ICON);
+    ASSERT_NE(nullptr, group);
+    // GRPICONDIR: one entry, 100 x 100 at 24 bits per pixel.
+    const BYTE* directory = static_cast<const BYTE*>(LockResource(LoadResource(NULL, group)));
+    EXPECT_EQ(1, directory[4]);
+    EXPECT_EQ(100, directory[6]);
+    EXPECT_EQ(100, directory[7]);
+    EXPECT_EQ(24, directory[12]);
+}
+
+TEST_F(MainDialog, StartsEmpty)
+{
+    EXPECT_EQ("", Text(IDC_INPUT));
+    for (const std::string& result : Results())
+        EXPECT_EQ("", result);
+}
+
+// Enter, Esc and a command with no control (wParam 0) change nothing and close nothing.
+TEST_F(MainDialog, OkCancelAndEmptyCommandDoNothing)
+{
+    Type("abc");
+    std::vector<std::string> before = Results();
+    for (WPARAM command : {WPARAM(IDOK), WPARAM(IDCANCEL), WPARAM(0)}) {
+        SendMessageA(window, WM_COMMAND, command, 0);
+        EXPECT_TRUE(IsWindow(window));
+        EXPECT_TRUE(IsWindowVisible(window));
+    }
+    EXPECT_EQ("abc", Text(IDC_INPUT));
+    EXPECT_EQ(before, Results());
+    EXPECT_FALSE(GetFileAttributesA("saved.txt") != INVALID_FILE_ATTRIBUTES);
+}
+
+// Only the first of several dropped files is hashed, and the handle is released.
+TEST_F(MainDialog, DropHashesTheFirstFileAndReleasesTheHandle)
+{
+    std::string first = WriteFile("first.txt", "first file");
+    std::string second = WriteFile("second.txt", "second file");
+    HGLOBAL drop = nullptr;
+    Drop({first, second}, &drop);
+    EXPECT_EQ(first, Text(IDC_INPUT));
+    EXPECT_EQ(ExpectedResults("first file"), Results());
+    EXPECT_EQ(UINT(GMEM_INVALID_HANDLE), GlobalFlags(drop)) << "the drop handle was not released";
+}
+
+TEST_F(MainDialog, SecondDropReplacesTheFirst)
+{
+    std::string first = WriteFile("first.txt", "first file");
+    std::string second = WriteFile("second.txt", std::string("\0\1\2 binary", 10));
+    Drop({first});
+    Drop({second});
+    EXPECT_EQ(second, Text(IDC_INPUT));
+    EXPECT_EQ(ExpectedResults(std::string("\0\1\2 binary", 10)), Results());
+}
+
+TEST_F(MainDialog, DropWithoutHandleIsIgnored)
+{
+    Type("kept");
+    std::vector<std::string> before = Results();
+    SendMessageA(window, WM_DROPFILES, 0, 0);
+    EXPECT_EQ("kept", Text(IDC_INPUT));
+    EXPECT_EQ(before, Results());
+}
+
+TEST_F(MainDialog, CancelledOpenFileDialogChangesNothing)
+{
+    Type("kept");
+    std::vector<std::string> before = Results();
+    ModalAnswerer cancel(window, [](HWND dialog) { PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0); });
+    Click(IDC_BROWSE);
+    ASSERT_TRUE(cancel.Answered()) << "no open-file dialog showed up";
+    EXPECT_EQ("kept", Text(IDC_INPUT));
+    EXPECT_EQ(before, Results());
+}
+
+// The file-name field of the open-file dialog, whichever form the platform uses.
+HWND FileNameField(HWND dialog)
+{
+    const int fields[] = {0x47C /* cmb13 */, 0x480 /* edt1 */};
+    for (int field : fields)
+        if (HWND control = GetDlgItem(dialog, field))
+            return control;
+    return nullptr;
+}
+
+TEST_F(MainDialog, FileChosenInTheOpenFileDialogIsHashed)
+{
+    std::string path = WriteFile("chosen.txt", "chosen content");
+    std::string prefill;
+    ModalAnswerer choose(window, [&](HWND dialog) {
+        HWND field = FileNameField(dialog);
+        prefill = WindowText(field);
+        SendMessageA(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+        PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+    });
+    Type("earlier text");
+    Click(IDC_BROWSE);
+    ASSERT_TRUE(choose.Answered()) << "no open-file dialog showed up";
+    // The field starts with what the shared text buffer last held: the Input text.
+    EXPECT_EQ("earlier text", prefill);
+    EXPECT_STRCASEEQ(path.c_str(), Text(IDC_INPUT).c_str());
+    EXPECT_EQ(ExpectedResults("chosen content"), Results());
+}
+
+}  // namespace
