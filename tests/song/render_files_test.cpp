@@ -1,0 +1,197 @@
+// Whole modules through the loader and FillBlock: our own module's loop point
+// and level, and every real module of the shared collection without a fault.
+#include <dirent.h>
+#include <stdio.h>
+#include <gtest/gtest.h>
+#include <math.h>
+#include <stdlib.h>
+#include <string.h>
+#include <string>
+#include <vector>
+#include "block_render.h"
+#include "module_source.h"
+#include "player_heap.h"
+#include "song_clock.h"
+#include "xm_image.h"
+#include "song_fixture.h"
+#include "xm_loader.h"
+#include "xm_module.h"
+
+namespace {
+
+const char* const OwnModule = SOURCE_ROOT "/resources/module.xm";
+const char* const SharedModules = SOURCE_ROOT "/../shared/xm";
+
+std::vector<uint8_t> ReadFileBytes(const char* path)
+{
+    std::vector<uint8_t> bytes;
+    FILE* file = fopen(path, "rb");
+    if (file == nullptr) {
+        return bytes;
+    }
+    uint8_t chunk[65536];
+    size_t n;
+    while ((n = fread(chunk, 1, sizeof chunk, file)) > 0) {
+        bytes.insert(bytes.end(), chunk, chunk + n);
+    }
+    fclose(file);
+    return bytes;
+}
+
+bool Load(const std::vector<uint8_t>& image)
+{
+    SongLoopCount = 0;
+    RingWriteIndex = 0;
+    return LoadImage(image) != 0;
+}
+
+// A square wave of 64 values, delta-coded 8-bit: +64 then -128 half way.
+ImageSample SquareSample()
+{
+    ImageSample sample;
+    sample.length = 64;
+    sample.loopLength = 64;
+    sample.type = LoopForward;
+    sample.data.assign(64, 0);
+    sample.data[0] = 64;
+    sample.data[32] = 0x80;
+    return sample;
+}
+
+void RenderFrames(uint64_t frames)
+{
+    while (frames > 0) {
+        uint32_t n = frames < MixBlockFrames ? static_cast<uint32_t>(frames) : uint32_t(MixBlockFrames);
+        memset(MixBlock, 0, sizeof MixBlock);
+        RenderSong(n);
+        frames -= n;
+    }
+}
+
+// Frames of one pass through the song, for a song that changes neither speed
+// nor tempo nor position on the way: every row lasts speed ticks.
+uint64_t PredictedLoopFrames()
+{
+    uint64_t rows = 0;
+    for (uint32_t o = 0; o < Module.songLength; o++) {
+        rows += Module.patterns[Module.orderTable[o]].rows;
+    }
+    return rows * Module.defaultTempo * Song.samplesPerTick;
+}
+
+struct Level {
+    int peak;
+    double rms;
+};
+
+Level RenderBlocks(uint32_t blocks)
+{
+    int peak = 0;
+    double squares = 0;
+    for (uint32_t b = 0; b < blocks; b++) {
+        int32_t index = RingWriteIndex;
+        FillBlock();
+        for (int16_t s : OutputRing[index]) {
+            peak = abs(s) > peak ? abs(s) : peak;
+            squares += double(s) * s;
+        }
+    }
+    return {peak, sqrt(squares / (double(blocks) * OutputBlockSamples))};
+}
+
+TEST(RenderFiles, SmallModuleLoopsWhenTheClockSays)
+{
+    ImageModule module;
+    module.songLength = 3;
+    module.restartPosition = 1;
+    module.tempo = 3;
+    module.bpm = 138;
+    module.order[1] = 1;
+    for (int p = 0; p < 2; p++) {
+        ImagePattern pattern;
+        pattern.rows = 16;
+        for (int cell = 0; cell < 16 * 2; cell++) {
+            Bytes bytes = cell == 0 ? Cell(NoteC4, 1, 0, 0, 0) : Cell(0, 0, 0, 0, 0);
+            pattern.packed.insert(pattern.packed.end(), bytes.begin(), bytes.end());
+        }
+        module.patterns.push_back(pattern);
+    }
+    module.instruments.push_back(OneSampleInstrument(SquareSample()));
+    ASSERT_TRUE(Load(BuildImage(module)));
+    uint64_t loop = PredictedLoopFrames();
+    EXPECT_EQ(3u * 16 * 3 * 869, loop);
+    RenderFrames(loop);
+    EXPECT_EQ(2, Song.order);
+    EXPECT_EQ(15, Song.row);
+    RenderFrames(1);
+    // After its last order position the song goes on at restart position 1.
+    EXPECT_EQ(1, Song.order);
+    EXPECT_EQ(0, Song.row);
+    EXPECT_EQ(1u, SongLoopCount);
+}
+
+TEST(RenderFiles, OwnModuleLoopsOnTimeAndIsNotSilent)
+{
+    std::vector<uint8_t> image = ReadFileBytes(OwnModule);
+    if (image.empty()) {
+        GTEST_SKIP() << OwnModule << " is not there yet (composed on another branch)";
+    }
+    ASSERT_TRUE(Load(image));
+    EXPECT_EQ(869u, Song.samplesPerTick);
+    uint64_t loop = PredictedLoopFrames();
+    RenderFrames(loop);
+    EXPECT_EQ(Module.songLength - 1, Song.order);
+    EXPECT_EQ(0u, SongLoopCount);
+    RenderFrames(1);
+    int32_t restart = Module.restartPosition < Module.songLength ? Module.restartPosition : 0;
+    EXPECT_EQ(restart, Song.order);
+    EXPECT_EQ(0, Song.row);
+    EXPECT_EQ(1u, SongLoopCount);
+
+    ASSERT_TRUE(Load(image));
+    Level level = RenderBlocks(static_cast<uint32_t>(loop / MixBlockFrames) + 50);
+    EXPECT_GT(level.peak, 8000);
+    EXPECT_GT(level.rms, 500.0);
+    EXPECT_LT(level.peak, 32767) << "clipping";
+}
+
+std::vector<std::string> SharedModuleNames()
+{
+    std::vector<std::string> names;
+    DIR* dir = opendir(SharedModules);
+    if (dir == nullptr) {
+        return names;
+    }
+    while (dirent* entry = readdir(dir)) {
+        std::string name = entry->d_name;
+        if (name.size() > 3 && name.compare(name.size() - 3, 3, ".xm") == 0) {
+            names.push_back(name);
+        }
+    }
+    closedir(dir);
+    return names;
+}
+
+// Seconds of every shared module: each loads and plays within its own song.
+TEST(RenderFiles, SharedModulesRenderWithoutFault)
+{
+    std::vector<std::string> names = SharedModuleNames();
+    if (names.empty()) {
+        GTEST_SKIP() << SharedModules << " is absent";
+    }
+    const uint32_t Blocks = 10 * OutputRate / MixBlockFrames;
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        std::vector<uint8_t> image = ReadFileBytes((std::string(SharedModules) + "/" + name).c_str());
+        if (!Load(image)) {
+            continue;  // refused cleanly: nothing to play
+        }
+        Level level = RenderBlocks(Blocks);
+        EXPECT_LT(Song.order, Module.songLength);
+        EXPECT_GE(Song.order, 0);
+        EXPECT_GT(level.peak, 0) << "silent";
+    }
+    DestroyPlayerHeap();
+}
+
+}  // namespace
