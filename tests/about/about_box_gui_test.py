@@ -145,7 +145,7 @@ def Run(program, probePath, screenshots, check):
         main = WaitFor(lambda: MainWindow(probe), 60)
         if not check.Expect(main is not None, "the main window did not appear"):
             return
-        time.sleep(0.5)
+        time.sleep(1.5)  # until the caption has been drawn
         Screenshot(screenshots, "main_window.png", main["rect"])
 
         check.Case("AboutOpensTopmostTranslucentAndOwned")
