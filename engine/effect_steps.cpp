@@ -29,13 +29,13 @@ void TonePortamentoStep(ChannelState* channel)
 
 void VibratoStep(ChannelState* channel)
 {
-    channel->periodDelta = WaveformValue(channel, OscillatorVibrato) >> 1;
+    channel->periodDelta = WaveformValue(channel, VibratoWaveform) >> 1;
     channel->updateFlags |= UpdateFrequency;
 }
 
 void TremoloStep(ChannelState* channel)
 {
-    channel->volumeDelta = WaveformValue(channel, OscillatorTremolo);
+    channel->volumeDelta = WaveformValue(channel, TremoloWaveform);
     channel->updateFlags |= UpdateVolume;
 }
 

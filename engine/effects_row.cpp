@@ -7,6 +7,8 @@
 
 static const int32_t SampleOffsetUnit = 256;
 static const uint8_t ExtendedPanningScale = 16;
+static const int32_t EnvelopeOne = 1 << EnvelopeFractionBits;
+static const int64_t MaxEnvelopeValue = int64_t(FullEnvelopeVolume) * EnvelopeOne;
 
 // A memory holds the last non-zero parameter; a zero parameter reuses it.
 static uint8_t Remember(uint8_t* memory, uint8_t param)
@@ -133,10 +135,7 @@ static void EnvelopePosition(RowContext* row, uint8_t param)
     }
     ChannelState* channel = row->channel;
     const XmEnvelopePoint* points = instrument->volumeEnvelope;
-    int32_t count = instrument->volumePointCount;
-    if (count > XmEnvelopePoints) {
-        count = XmEnvelopePoints;
-    }
+    int32_t count = EnvelopePointLimit(instrument->volumePointCount);
     if (count < 2) {
         return;
     }
@@ -149,17 +148,20 @@ static void EnvelopePosition(RowContext* row, uint8_t param)
     channel->volumeEnvelopePoint = i;
     channel->volumeEnvelopeEnded = i >= last ? 1 : 0;
     if (i >= last) {
-        channel->volumeEnvelopeOutput = points[last].y;
+        channel->volumeEnvelopeOutput = EnvelopePointValue(points[last].y);
         return;
     }
+    int32_t y0 = EnvelopePointValue(points[i].y);
+    int32_t y1 = EnvelopePointValue(points[i + 1].y);
     int32_t width = points[i + 1].x - points[i].x;
-    // 64 bits: a damaged file's y values may reach 65535, beyond 16.16.
-    int64_t rise = static_cast<int64_t>(points[i + 1].y - points[i].y) * EnvelopeOne;
-    int32_t slope = width == 0 ? 0 : static_cast<int32_t>(rise / width);
+    int32_t slope = width == 0 ? 0 : (y1 - y0) * EnvelopeOne / width;
+    // A first point after tick 0 (never so in a tracker's own files) would put a
+    // position before it off the line's ends: the value stays within 0..64.
+    int64_t value = int64_t(position - points[i].x) * slope + int64_t(y0) * EnvelopeOne;
+    value = value < 0 ? 0 : value > MaxEnvelopeValue ? MaxEnvelopeValue : value;
     channel->volumeEnvelopeTick = position;
     channel->volumeEnvelopeSlope = slope;
-    channel->volumeEnvelopeValue = static_cast<int32_t>(
-        static_cast<int64_t>(position - points[i].x) * slope + static_cast<int64_t>(points[i].y) * EnvelopeOne);
+    channel->volumeEnvelopeValue = static_cast<int32_t>(value);
     channel->volumeEnvelopeOutput = channel->volumeEnvelopeValue >> EnvelopeFractionBits;
     channel->volumeEnvelopePoint = i + 1;
 }

@@ -105,12 +105,12 @@ static void ProcessChannelRow(ChannelState* channel, const XmCell* cell, bool* p
         channel->keyOff++;
     }
     if (instrument->volumeType & EnvelopeOn) {
-        StepEnvelope(channel, instrument, EnvelopeVolume);
+        StepEnvelope(channel, instrument, VolumeEnvelope);
     } else if (channel->keyOff != 0) {
         channel->volumeEnvelopeOutput = 0;
     }
     if (instrument->panningType & EnvelopeOn) {
-        StepEnvelope(channel, instrument, EnvelopePanning);
+        StepEnvelope(channel, instrument, PanningEnvelope);
     }
     if (channel->keyOff != 0) {
         ReleaseFadeout(channel, instrument);

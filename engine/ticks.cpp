@@ -15,10 +15,10 @@ static void ProcessChannelTick(ChannelState* channel, const XmCell* cell)
     channel->periodDelta = 0;
     channel->updateFlags = 0;
     if (instrument->volumeType & EnvelopeOn) {
-        StepEnvelope(channel, instrument, EnvelopeVolume);
+        StepEnvelope(channel, instrument, VolumeEnvelope);
     }
     if (instrument->panningType & EnvelopeOn) {
-        StepEnvelope(channel, instrument, EnvelopePanning);
+        StepEnvelope(channel, instrument, PanningEnvelope);
     }
     if (channel->keyOff != 0) {
         ReleaseFadeout(channel, instrument);

@@ -97,11 +97,15 @@ TEST(Clock, BlockAt138BpmHoldsTwoTickBoundaries)
     RenderSong(MixBlockFrames);
     EXPECT_EQ(2, Song.tick);
     EXPECT_EQ(2u * 869 - MixBlockFrames, Song.samplesToTick);
+    // The third tick at 1738 ends the first row; the second starts at 2607.
     RenderSong(MixBlockFrames);
-    // Ticks at 1738 and 2607: the second row starts at frame 2607.
-    EXPECT_EQ(1, Song.tick);
+    EXPECT_EQ(0, Song.tick);
+    EXPECT_EQ(0, Song.row);
+    EXPECT_EQ(3u * 869 - 2 * MixBlockFrames, Song.samplesToTick);
+    RenderSong(MixBlockFrames);
     EXPECT_EQ(1, Song.row);
-    EXPECT_EQ(4u * 869 - 2 * MixBlockFrames, Song.samplesToTick);
+    EXPECT_EQ(1, Song.tick);
+    EXPECT_EQ(4u * 869 - 3 * MixBlockFrames, Song.samplesToTick);
 }
 
 TEST(Clock, SongLoopsAfterEveryRowOfEveryOrder)

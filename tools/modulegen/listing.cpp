@@ -196,6 +196,7 @@ SongTiming MeasureSong(const std::vector<uint8_t>& orderTable, int restartPositi
         timing.seconds += rowTicks * 2.5 / bpm;
 
         int nextOrder = order, nextRow = row + 1;
+        bool leavesPattern = true;
         if (commands.jumpOrder >= 0 || commands.breakRow >= 0) {
             nextOrder = commands.jumpOrder >= 0 ? commands.jumpOrder : order + 1;
             nextRow = commands.breakRow >= 0 ? commands.breakRow : 0;
@@ -206,8 +207,10 @@ SongTiming MeasureSong(const std::vector<uint8_t>& orderTable, int restartPositi
             nextRow = 0;
             if (nextOrder >= songLength)
                 nextOrder = restartPosition < songLength ? restartPosition : 0;
+        } else {
+            leavesPattern = false;
         }
-        if (nextOrder != order && entryRows[nextOrder] >= 0) {
+        if (leavesPattern && entryRows[nextOrder] >= 0) {
             timing.loopOrder = nextOrder;
             timing.loopRows = timing.rows - entryRows[nextOrder];
             timing.loopSeconds = timing.seconds - entrySeconds[nextOrder];

@@ -31,17 +31,6 @@ uint8_t NoteNumber(const std::string& name)
     return static_cast<uint8_t>(12 * octave + semitone + 1);
 }
 
-std::string NoteName(uint8_t note)
-{
-    static const char* const kNames[12] = {"C-", "C#", "D-", "D#", "E-", "F-",
-                                           "F#", "G-", "G#", "A-", "A#", "B-"};
-    if (note == kNoteKeyOff)
-        return "^^^";
-    if (note == 0 || note > kNoteKeyOff)
-        return "...";
-    return kNames[(note - 1) % 12] + std::to_string((note - 1) / 12);
-}
-
 std::vector<MelodyStep> ParseMelody(const std::string& text)
 {
     std::vector<MelodyStep> steps;

@@ -6,7 +6,6 @@
 
 // "c4", "f#5": the cell's note number (1 is C-0); 0 when the text is no note.
 uint8_t NoteNumber(const std::string& name);
-std::string NoteName(uint8_t note);  // "C-4", "F#5"; "^^^" for a key-off
 
 // One row of a written melody: "." holds, "^" releases, "e5" plays a note and
 // "~e5" slides to it from the note before.

@@ -12,6 +12,7 @@ const char kBassIntro[] = "R.......R...^.F.";
 namespace {
 
 const uint8_t kDrumNote = 49;  // C-4: drums are tuned by their samples
+const int kPadCentre = 65;     // E-5, where the pad's voice leading starts
 const uint8_t kVibratoStart = 0x58;  // speed 5, depth 8
 const uint8_t kSlideSpeed = 0x08;
 const int kEchoRows = 3;
@@ -151,11 +152,12 @@ void WriteArpBar(SongPattern& pattern, int bar, Chord chord)
 
 uint8_t WritePadBar(SongPattern& pattern, int bar, Chord chord, uint8_t previous)
 {
+    const int wanted = previous != 0 ? previous : kPadCentre;
     uint8_t best = 0;
     for (int octave = 4; octave <= 5; ++octave)
         for (int degree = 0; degree < 3; ++degree) {
             uint8_t note = ChordTone(chord, degree, octave);
-            if (best == 0 || abs(note - previous) < abs(best - previous))
+            if (best == 0 || abs(note - wanted) < abs(best - wanted))
                 best = note;
         }
     if (best != previous)

@@ -42,7 +42,8 @@ void WriteDrumBar(SongPattern& pattern, int bar, DrumStyle style);
 void WriteCrash(SongPattern& pattern, int row, int volume);
 void WriteBassBar(SongPattern& pattern, int bar, Chord chord, const char* rhythm);
 void WriteArpBar(SongPattern& pattern, int bar, Chord chord);
-// Holds the chord tone nearest to the pad's previous note; returns the note it plays.
+// Holds the chord tone nearest to the pad's previous note (0 at the start of a
+// section, which always sounds a note); returns the note it plays.
 uint8_t WritePadBar(SongPattern& pattern, int bar, Chord chord, uint8_t previous);
 // Four bars of melody text (see notation.h) on the lead channel, with vibrato on
 // the long notes.

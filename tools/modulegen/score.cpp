@@ -70,7 +70,7 @@ void WriteBassLine(SongPattern& pattern, const Chord chords[4])
 
 void WriteHarmony(SongPattern& pattern, const Chord chords[4], int firstBar)
 {
-    uint8_t pad = NoteNumber("e5");
+    uint8_t pad = 0;
     for (int bar = firstBar; bar < kBarsPerPattern; ++bar) {
         WriteArpBar(pattern, bar, chords[bar]);
         pad = WritePadBar(pattern, bar, chords[bar], pad);
@@ -91,7 +91,7 @@ SongPattern Intro()
     SongPattern pattern = EmptyPattern();
     WriteSectionStart(pattern, false);
     PutEffect(pattern, 0, kTomChannel, kSpeedTempo, kBpm);
-    uint8_t pad = NoteNumber("e5");
+    uint8_t pad = 0;
     for (int bar = 0; bar < kBarsPerPattern; ++bar)
         pad = WritePadBar(pattern, bar, kProgressionA[bar], pad);
     PutVolume(pattern, 0, kPadChannel, VolumeSet(0));
@@ -193,7 +193,7 @@ SongPattern Break()
 
     // Harmony: short stabs instead of the arpeggio; the pad stops for the fill
     // on a note of the sample-less instrument.
-    uint8_t pad = NoteNumber("e5");
+    uint8_t pad = 0;
     for (int bar = 0; bar < 3; ++bar) {
         pad = WritePadBar(pattern, bar, chords[bar], pad);
         const int kStabRows[5] = {0, 3, 6, 10, 12};

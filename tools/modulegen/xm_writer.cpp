@@ -15,9 +15,11 @@ const uint8_t kSampleType16Bit = 0x10;
 const int kEnvelopePointSlots = 12;
 const int kKeymapSize = 96;
 
-// The steps a 4-bit code can add to the 8-bit accumulator; 0 first, so the
-// spare nibble of an odd-length sample changes nothing.
-const int8_t kDeltaSteps[16] = {0, 1, 2, 4, 8, 16, 32, 64, -1, -2, -4, -8, -16, -32, -64, -128};
+// The steps a 4-bit code can add to the 8-bit accumulator, growing about
+// 1.6 times each: the one sample stored this way is a hi-hat, noise whose
+// neighbouring values are far apart. 0 comes first, so the spare nibble of an
+// odd-length sample changes nothing.
+const int8_t kDeltaSteps[16] = {0, 3, 8, 16, 28, 45, 70, 105, -3, -8, -16, -28, -45, -70, -105, -128};
 
 void PutByte(Bytes& out, uint32_t value)  { out.push_back(static_cast<uint8_t>(value)); }
 void PutLe16(Bytes& out, uint32_t value)  { PutByte(out, value); PutByte(out, value >> 8); }
