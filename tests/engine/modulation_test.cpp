@@ -14,12 +14,14 @@
 
 namespace {
 
+const double Pi = 3.14159265358979323846;
+
 TEST(ModulationTables, SinesAreRoundedFromTheirFormulas)
 {
     for (int i = 0; i < 32; i++)
-        EXPECT_EQ(VibratoSineTable[i], lround(127 * sin(M_PI * i / 32))) << i;
+        EXPECT_EQ(VibratoSineTable[i], lround(127 * sin(Pi * i / 32))) << i;
     for (int i = 0; i < 65; i++)
-        EXPECT_EQ(AutoVibratoSineTable[i], lround(64 * sin(M_PI * i / 128))) << i;
+        EXPECT_EQ(AutoVibratoSineTable[i], lround(64 * sin(Pi * i / 128))) << i;
 }
 
 // ---- Envelopes --------------------------------------------------------------
