@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include "about_ids.h"
+#include "block_render.h"
 #include "playback_control.h"
 #include "playback_test_support.h"
 
@@ -51,9 +52,18 @@ TEST_F(Playback, StartPlaysTheRenderedRingFirstThenTheSongGoesOn)
     std::vector<uint8_t> reference = WavData(ReadWholeFile(kReferencePath));
     ASSERT_GE(reference.size(), size_t(64 * RingBytes)) << kReferencePath << " (made by xm2wav) is missing or short";
     DeleteFileA(CapturePath().c_str());
+    // What an earlier playback left in the ring must not pass for this one's start.
+    memset(OutputRing, 0x55, sizeof OutputRing);
 
     ASSERT_NE(0, PlayModule(IDR_MODULE, NULL, 0));
-    EXPECT_EQ(1, CountOutputThreads());
+    // The whole ring was rendered before the start returned; the thread may
+    // since have refilled a block the device has left, with the next ring's block.
+    const uint8_t* ring = reinterpret_cast<const uint8_t*>(OutputRing);
+    for (size_t k = 0; k < RingBytes / BlockBytes; k++) {
+        std::string block(ring + k * BlockBytes, ring + (k + 1) * BlockBytes);
+        EXPECT_TRUE(block == Block(reference, k) || block == Block(reference, k + 16)) << "ring block " << k;
+    }
+    EXPECT_EQ(1, CountOutputThreadsSettled(1));
     EXPECT_EQ(THREAD_PRIORITY_TIME_CRITICAL, OutputThreadPriority());
     EXPECT_EQ(baselineHeaps + 1, CountHeaps());
     Sleep(1500);
@@ -78,12 +88,26 @@ TEST_F(Playback, StartPlaysTheRenderedRingFirstThenTheSongGoesOn)
     ExpectNothingLeft("after the stop");
 }
 
+DWORD WINAPI StopOnThisThread(LPVOID)
+{
+    PlayModule(0, NULL, 0);
+    return 0;
+}
+
+// The output thread is held still while another thread stops: a stop that did
+// not wait for the output thread's end would return at once.
 TEST_F(Playback, StopReturnsOnlyOnceTheThreadHasEnded)
 {
     ASSERT_NE(0, PlayModule(IDR_MODULE, NULL, 0));
-    Sleep(100);
-    ASSERT_EQ(1, CountOutputThreads());
-    PlayModule(0, NULL, 0);
+    HANDLE output = CountOutputThreadsSettled(1) == 1 ? OpenOutputThread(THREAD_SUSPEND_RESUME) : NULL;
+    ASSERT_NE(HANDLE(NULL), output);
+    SuspendThread(output);
+    HANDLE stopper = CreateThread(NULL, 0, StopOnThisThread, NULL, 0, NULL);
+    EXPECT_EQ(DWORD(WAIT_TIMEOUT), WaitForSingleObject(stopper, 300)) << "the stop returned while the thread was held";
+    ResumeThread(output);
+    EXPECT_EQ(DWORD(WAIT_OBJECT_0), WaitForSingleObject(stopper, 5000)) << "the stop did not return";
+    CloseHandle(stopper);
+    CloseHandle(output);
     EXPECT_EQ(0, CountOutputThreads()) << "right after the stop returned";
     EXPECT_EQ(baselineHeaps, CountHeaps()) << "right after the stop returned";
     ExpectNothingLeft("after the stop");
@@ -93,7 +117,7 @@ TEST_F(Playback, TwoStartsInARowLeaveOneDeviceOneHeapOneThread)
 {
     ASSERT_NE(0, PlayModule(IDR_MODULE, NULL, 0));
     ASSERT_NE(0, PlayModule(IDR_MODULE, NULL, 0));
-    EXPECT_EQ(1, CountOutputThreads());
+    EXPECT_EQ(1, CountOutputThreadsSettled(1));
     EXPECT_EQ(baselineHeaps + 1, CountHeaps());
     StopPlayback();
     // A first device left open would go on writing its ring into the capture.
@@ -127,7 +151,7 @@ TEST_F(Playback, TwentyStartsAndStopsLeaveNothingBehind)
 {
     for (int round = 0; round < 20; round++) {
         ASSERT_NE(0, PlayModule(IDR_MODULE, NULL, 0)) << "round " << round;
-        ASSERT_EQ(1, CountOutputThreads()) << "round " << round;
+        ASSERT_EQ(1, CountOutputThreadsSettled(1)) << "round " << round;
         PlayModule(0, NULL, 0);
         ASSERT_EQ(0, CountOutputThreads()) << "round " << round;
         ASSERT_EQ(baselineHeaps, CountHeaps()) << "round " << round;

@@ -40,12 +40,27 @@ int CountOutputThreads()
     return int(OutputThreadIds().size());
 }
 
-int OutputThreadPriority()
+int CountOutputThreadsSettled(int expected)
+{
+    int count = CountOutputThreads();
+    for (int waited = 0; count != expected && waited < 1000; waited += 10) {
+        Sleep(10);
+        count = CountOutputThreads();
+    }
+    return count;
+}
+
+HANDLE OpenOutputThread(DWORD access)
 {
     std::vector<DWORD> ids = OutputThreadIds();
-    if (ids.size() != 1)
+    return ids.size() == 1 ? OpenThread(access, FALSE, ids[0]) : NULL;
+}
+
+int OutputThreadPriority()
+{
+    HANDLE thread = OpenOutputThread(THREAD_QUERY_INFORMATION);
+    if (thread == NULL)
         return THREAD_PRIORITY_ERROR_RETURN;
-    HANDLE thread = OpenThread(THREAD_QUERY_INFORMATION, FALSE, ids[0]);
     int priority = GetThreadPriority(thread);
     CloseHandle(thread);
     return priority;

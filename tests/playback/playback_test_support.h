@@ -9,6 +9,13 @@
 // Output threads of the player alive in this process, found by their start address.
 int CountOutputThreads();
 
+// The same once the count has reached expected, or after a second: a new
+// thread shows its start address only once it runs.
+int CountOutputThreadsSettled(int expected);
+
+// A handle with the given access to the one output thread; null when there is not exactly one.
+HANDLE OpenOutputThread(DWORD access);
+
 // The priority of the one output thread; THREAD_PRIORITY_ERROR_RETURN when none runs.
 int OutputThreadPriority();
 
