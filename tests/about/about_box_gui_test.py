@@ -6,12 +6,15 @@ usage: about_box_gui_test.py PROGRAM.exe PROBE.exe SCREENSHOT_DIR RESULT.xml
 
 The mouse and keyboard go through xdotool; what the windows look like comes
 from about_probe.exe, which runs beside the program in the same Wine prefix.
-Each check is a case of the GoogleTest-style result file.
+Each check is a case of the GoogleTest-style result file. The player heap is
+not visible from another process; tests/playback counts it in-process over
+the same twenty starts and stops.
 """
 import os
 import subprocess
 import sys
 import time
+import traceback
 from xml.sax.saxutils import quoteattr
 
 WS_EX_TOPMOST = 0x8
@@ -90,12 +93,15 @@ class Check:
 
 
 def AboutBox(probe):
+    """The About box while it is shown; None once it is closed (an ended dialog
+    is hidden at once, destroyed a little later)."""
     answer = probe.Ask("about")
     if answer == ["none"]:
         return None
     left, top, right, bottom, exstyle, alpha, owned, visible = map(int, answer)
-    return {"rect": (left, top, right, bottom), "exstyle": exstyle, "alpha": alpha,
-            "owned": owned, "visible": visible}
+    if not visible:
+        return None
+    return {"rect": (left, top, right, bottom), "exstyle": exstyle, "alpha": alpha, "owned": owned}
 
 
 def MainWindow(probe):
@@ -117,6 +123,19 @@ def OpenAboutBox(probe):
     Xdotool("mousemove", *main["about"])
     Xdotool("click", 1)
     return WaitFor(lambda: AboutBox(probe), 10)
+
+
+def EnsureOpen(probe):
+    """The open About box; opened anew when an earlier step closed it."""
+    return AboutBox(probe) or OpenAboutBox(probe)
+
+
+def Focus(box):
+    """Gives the box the keyboard with a left click on its picture, which moves nothing."""
+    left, top, right, bottom = box["rect"]
+    Xdotool("mousemove", left + 40, top + 60)
+    Xdotool("click", 1)
+    time.sleep(0.3)
 
 
 def CloseWithRightButton(probe, box):
@@ -164,13 +183,15 @@ def Run(program, probePath, screenshots, check):
         check.Expect(MusicGoesOn(), "no audio captured while the box is open")
 
         check.Case("EscAndEnterDoNothing")
+        box = AboutBox(probe)
+        Focus(box)
         for key in ("Escape", "Return"):
             Xdotool("key", key)
             time.sleep(0.4)
             check.Expect(AboutBox(probe) is not None, "%s closed the box" % key)
 
         check.Case("LeftClickWithoutMovingLeavesItThere")
-        box = AboutBox(probe)
+        box = EnsureOpen(probe)
         left, top, right, bottom = box["rect"]
         grip = (left + 40, top + 60)  # on the picture: the statics let the mouse through
         Xdotool("mousemove", *grip)
@@ -190,7 +211,7 @@ def Run(program, probePath, screenshots, check):
                      "after a drag by (60, 40) from %s: %s" % (box["rect"], moved and moved["rect"]))
 
         check.Case("RightPressDoesNothingReleaseFadesAndCloses")
-        box = AboutBox(probe)
+        box = EnsureOpen(probe)
         left, top, right, bottom = box["rect"]
         Xdotool("mousemove", (left + right) // 2, (top + bottom) // 2)
         Xdotool("mousedown", 3)
@@ -243,7 +264,7 @@ def main(arguments):
         Run(program, probePath, screenshots, check)
     except Exception as error:  # a broken step fails the case it was in
         check.cases.append(["Run", ["stopped: %r" % error]])
-        print("FAILED:", repr(error))
+        traceback.print_exc()
     return 1 if check.Write(results) else 0
 
 
