@@ -1,8 +1,11 @@
 // CPU time of the output thread per second of music, under Wine with the
-// device captured by ALSA (MHC_CAPTURE_FILE): the music played is the bytes
-// the device was given. The peer, in the same run: FillBlock called in a tight
-// loop on this thread for the same module, which is the least the thread can
-// spend. Their ratio is the cost of polling, sleeping and waking.
+// device captured by ALSA (MHC_CAPTURE_FILE). The music is what the thread
+// rendered: this thread watches the ring's write index every millisecond and
+// counts the blocks (the captured device runs faster than real time, so the
+// bytes it played may include blocks played twice). The peer, in the same run:
+// FillBlock called in a tight loop on this thread for the same module, the
+// least the output thread can spend. Their ratio is the cost of polling,
+// sleeping and waking.
 //
 // usage: output_thread_bench [SECONDS]   (wall-clock seconds of playback, default 10)
 #include <windows.h>
@@ -96,16 +99,27 @@ int main(int argc, char** argv)
     long long bytesBefore = CaptureSize();
     double cpuBefore = CpuSeconds(thread);
     DWORD wallBefore = GetTickCount();
-    Sleep(DWORD(seconds) * 1000);
+    // A block takes the thread at least one 5 ms sleep, so a look every
+    // millisecond sees every move of the index.
+    volatile int32_t* writeIndex = &RingWriteIndex;
+    int32_t lastIndex = *writeIndex;
+    uint64_t blocks = 0;
+    while (GetTickCount() - wallBefore < DWORD(seconds) * 1000) {
+        Sleep(1);
+        int32_t index = *writeIndex;
+        blocks += uint32_t(index - lastIndex + OutputRingBlocks) % OutputRingBlocks;
+        lastIndex = index;
+    }
     double cpu = CpuSeconds(thread) - cpuBefore;
-    double music = double(CaptureSize() - bytesBefore) / BytesPerSecond;
+    double music = blocks * FramesPerBlockSeconds;
+    double played = double(CaptureSize() - bytesBefore) / BytesPerSecond;
     double wall = (GetTickCount() - wallBefore) / 1000.0;
     CloseHandle(thread);
     PlayModule(0, NULL, 0);
 
     double perMusic = music > 0 ? cpu / music : 0;
-    printf("output thread: %.3f s CPU over %.1f s of music (%.1f s wall): %.2f ms CPU per second of music\n",
-           cpu, music, wall, 1000 * perMusic);
+    printf("output thread: %.3f s CPU over %.1f s of music rendered (%.1f s played, %.1f s wall): "
+           "%.2f ms CPU per second of music\n", cpu, music, played, wall, 1000 * perMusic);
     printf("FillBlock alone (peer, same run): %.2f ms CPU per second of music\n", 1000 * peer);
     printf("ratio output thread / FillBlock alone: %.2f\n", peer > 0 ? perMusic / peer : 0);
     return 0;
