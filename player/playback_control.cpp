@@ -7,13 +7,16 @@
 #include "ring_position.h"
 #include "xm_loader.h"
 
-enum { PollMilliseconds = 5 };
+enum { PollMilliseconds = 5, OutputChannels = 2, OutputBitsPerSample = 16 };
+enum { OutputFrameBytes = OutputChannels * OutputBitsPerSample / 8 };
 
 static_assert(sizeof OutputRing[0] == 1u << RingBlockShift && OutputRingBlocks == RingBlockMask + 1,
               "the device's byte count names ring blocks of 4096 bytes, 16 to the ring");
 
 // 16-bit stereo at 48000 frames a second, in the short form PCM takes.
-static PCMWAVEFORMAT OutputFormat = {{WAVE_FORMAT_PCM, 2, 48000, 192000, 4}, 16};
+static const PCMWAVEFORMAT OutputFormat = {
+    {WAVE_FORMAT_PCM, OutputChannels, OutputRate, OutputRate * OutputFrameBytes, OutputFrameBytes},
+    OutputBitsPerSample};
 
 struct PlayerControl {
     HWAVEOUT device;   // null when none is open
@@ -57,15 +60,18 @@ static int FailStart()
     return 0;
 }
 
-// A device that did not open leaves the handle null, and the write below
-// refuses it; so does a header that could not be prepared.
+// A device that did not open leaves the handle null (whatever the call wrote
+// there), and the write below refuses it; so does a header that could not be
+// prepared.
 int PlayModule(unsigned resourceId, HMODULE moduleHandle, unsigned options)
 {
     (void)options;
     StopPlayback();
     if (resourceId == 0)
         return 0;
-    waveOutOpen(&Control.device, WAVE_MAPPER, reinterpret_cast<WAVEFORMATEX*>(&OutputFormat), 0, 0, CALLBACK_NULL);
+    const WAVEFORMATEX* format = reinterpret_cast<const WAVEFORMATEX*>(&OutputFormat);
+    if (waveOutOpen(&Control.device, WAVE_MAPPER, format, 0, 0, CALLBACK_NULL) != MMSYSERR_NOERROR)
+        Control.device = NULL;
     if (!CreatePlayerHeap())
         return FailStart();
     OpenResourceSource(resourceId, moduleHandle);

@@ -7,7 +7,8 @@
 // Stops whatever plays, then plays the RT_RCDATA resource resourceId of
 // moduleHandle (null: this executable) in an endless loop; options is 0.
 // Returns non-zero once the device plays the pre-rendered ring, 0 with
-// everything released when the start fails. A resourceId of 0 only stops.
+// everything released when the start fails. A resourceId of 0 only stops,
+// and returns 0.
 int PlayModule(unsigned resourceId, HMODULE moduleHandle, unsigned options);
 
 // Ends the thread, then closes the device, then destroys the heap with the
