@@ -175,6 +175,11 @@ def Run(program, probePath, screenshots, check):
         check.Expect(box["exstyle"] & WS_EX_LAYERED, "not layered: extended style %#x" % box["exstyle"])
         check.Expect(box["alpha"] == 230, "alpha %d, not 230" % box["alpha"])
         check.Expect(box["owned"] == 1, "not owned by the main window")
+        width, height = map(int, subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True,
+                                                text=True, check=True).stdout.split())
+        left, top, right, bottom = box["rect"]
+        check.Expect(abs(left + right - width) <= 2 and abs(top + bottom - height) <= 2,
+                     "not centred on the %dx%d screen: %s" % (width, height, box["rect"]))
         check.Expect(MainWindow(probe)["enabled"] == 0, "the main window stays enabled under the box")
         time.sleep(0.5)
         Screenshot(screenshots, "about_box.png", box["rect"])
