@@ -9,6 +9,26 @@
 
 enum { BlockSize = 64, LengthOffset = 56 };
 
+// SHA-0 and SHA-256 set their tail-pending flag to this until the tail is built.
+static const uint32_t TailPending = 0xFFFFFFFF;
+
+// The tail of SHA-0 and SHA-256: the last r (0 to 63) input bytes, the 0x80
+// marker, zeros, and the bit length as a 64-bit big-endian number, the full
+// product of the 32-bit byte total and 8. Returns the tail's length: one
+// block, or two when the length no longer fits behind the marker.
+static inline uint32_t BuildShaTail(uint8_t* tail, const uint8_t* source, uint32_t r, uint32_t total)
+{
+    uint32_t length = r < LengthOffset ? BlockSize : 2 * BlockSize;
+    if (r > 0)
+        memcpy(tail, source, r);
+    tail[r] = 0x80;
+    uint32_t end = length - 8;
+    memset(tail + r + 1, 0, end - r - 1);
+    StoreBe32(tail + end, total >> 29);
+    StoreBe32(tail + end + 4, total << 3);
+    return length;
+}
+
 static inline DigestResult DigestPointer(const uint8_t* bytes)
 {
     DigestResult result;

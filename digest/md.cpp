@@ -9,7 +9,7 @@ Md4State Md4Work;
 Md5State Md5Work;
 
 // The MD2 permutation of RFC 1319, built from the digits of pi.
-static const uint8_t Md2Substitution[256] = {
+static constexpr uint8_t Md2Substitution[256] = {
      41,  46,  67, 201, 162, 216, 124,   1,  61,  54,  84, 161, 236, 240,   6,  19,
      98, 167,   5, 243, 192, 199, 115, 140, 152, 147,  43, 217, 188,  76, 130, 202,
      30, 155,  87,  60, 253, 212, 224,  22, 103,  66, 111,  24, 138,  23, 229,  18,
@@ -28,7 +28,7 @@ static const uint8_t Md2Substitution[256] = {
      49,  68,  80, 180, 143, 237,  31,  26, 219, 153, 141,  51, 159,  17, 131,  20,
 };
 
-enum { Md2BlockSize = 16, Md2Passes = 18 };
+enum { Md2BlockSize = 16, Md2WorkSize = 48, Md2Passes = 18 };
 
 // ---- MD2 ----
 
@@ -37,36 +37,90 @@ static void Md2Init()
     memset(&Md2Work, 0, sizeof Md2Work);
 }
 
-// The eighteen passes are one chain of 864 dependent table look-ups: t must
-// stay a plain register value, so each step is one load and one xor.
-#define MD2_STEP(k)   t = x[k] ^ Md2Substitution[t]; x[k] = (uint8_t)t;
-#define MD2_FOUR(k)   MD2_STEP(k) MD2_STEP(k + 1) MD2_STEP(k + 2) MD2_STEP(k + 3)
-#define MD2_TWELVE(k) MD2_FOUR(k) MD2_FOUR(k + 4) MD2_FOUR(k + 8)
+// The eighteen passes are one chain of 864 dependent look-ups per block: step
+// k is t = x[k] ^ S[t], and its result is the next step's index. That chain,
+// not the instruction count, bounds MD2's speed. Two steps in a row,
+// t2 = x[k+1] ^ S[x[k] ^ S[t0]], are one look-up in a table of S applied
+// twice, Md2Pairs[x[k]][t0] = S[x[k] ^ S[t0]], which halves the chain; the
+// byte in between, x[k] ^ S[t0], is computed beside it for the work array.
+struct Md2PairTable {
+    uint8_t entry[256][256];
+};
+
+static constexpr Md2PairTable BuildMd2Pairs()
+{
+    Md2PairTable table = {};
+    for (int b = 0; b < 256; b++)
+        for (int t = 0; t < 256; t++)
+            table.entry[b][t] = Md2Substitution[b ^ Md2Substitution[t]];
+    return table;
+}
+
+static constexpr Md2PairTable Md2Pairs = BuildMd2Pairs();
+
+// The pair table is larger than the first-level cache, and a look-up that
+// misses stalls the chain. Its row is known long before its column: row k of
+// a pass is the old byte k. So each pair asks for the four cache lines of the
+// row three pairs ahead, reaching into the next pass's first rows at the end.
+#define MD2_PREFETCH_DISTANCE 6
+#define MD2_PREFETCH_ROW(from, to, k)                                                      \
+    {                                                                                      \
+        const uint8_t* row = Md2Pairs.entry[(k) + MD2_PREFETCH_DISTANCE < Md2WorkSize      \
+                                                ? from[(k) + MD2_PREFETCH_DISTANCE]        \
+                                                : to[(k) + MD2_PREFETCH_DISTANCE - Md2WorkSize]]; \
+        __builtin_prefetch(row);                                                           \
+        __builtin_prefetch(row + 64);                                                      \
+        __builtin_prefetch(row + 128);                                                     \
+        __builtin_prefetch(row + 192);                                                     \
+    }
+
+// A pass reads the old bytes from one array and writes the new ones to the
+// other, so no step reads back what it has just stored. The arrays hold each
+// byte in a 32-bit word: with byte operands the compiler would xor in an
+// 8-bit register and then widen it for the next index, a step more on the chain.
+#define MD2_PAIR(from, to, k)                                   \
+    {                                                           \
+        MD2_PREFETCH_ROW(from, to, k)                           \
+        uint32_t first = from[k] ^ Md2Substitution[t];          \
+        t = from[k + 1] ^ Md2Pairs.entry[from[k]][t];           \
+        to[k] = first;                                          \
+        to[k + 1] = t;                                          \
+    }
+#define MD2_FOUR(from, to, k) MD2_PAIR(from, to, k) MD2_PAIR(from, to, k + 2)
+#define MD2_PASS(from, to)                                                                      \
+    MD2_FOUR(from, to, 0) MD2_FOUR(from, to, 4) MD2_FOUR(from, to, 8) MD2_FOUR(from, to, 12)    \
+    MD2_FOUR(from, to, 16) MD2_FOUR(from, to, 20) MD2_FOUR(from, to, 24) MD2_FOUR(from, to, 28) \
+    MD2_FOUR(from, to, 32) MD2_FOUR(from, to, 36) MD2_FOUR(from, to, 40) MD2_FOUR(from, to, 44)
 
 // The checksum step of the RFC's reference code: the substituted value is
 // xored into the checksum byte, not stored over it.
-#define MD2_SUM(j)    l = c[j] ^ Md2Substitution[block[j] ^ l]; c[j] = (uint8_t)l;
+#define MD2_SUM(j) l = c[j] ^ Md2Substitution[block[j] ^ l]; c[j] = (uint8_t)l;
 
 static void Md2Compress()
 {
-    uint8_t* x = Md2Work.work;
+    uint8_t* work = Md2Work.work;
     uint8_t* c = Md2Work.checksum;
-    const uint8_t* block = x + Md2BlockSize;
-    for (int j = 0; j < Md2BlockSize; j += 4) {
-        x[32 + j] = block[j] ^ x[j];
-        x[33 + j] = block[j + 1] ^ x[j + 1];
-        x[34 + j] = block[j + 2] ^ x[j + 2];
-        x[35 + j] = block[j + 3] ^ x[j + 3];
-    }
+    const uint8_t* block = work + Md2BlockSize;
+    for (int j = 0; j < Md2BlockSize; j += 4)
+        StoreLe32(work + 32 + j, LoadLe32(block + j) ^ LoadLe32(work + j));
     uint32_t l = c[15];
     for (int j = 0; j < Md2BlockSize; j += 4) {
         MD2_SUM(j) MD2_SUM(j + 1) MD2_SUM(j + 2) MD2_SUM(j + 3)
     }
+    uint32_t x[Md2WorkSize], other[Md2WorkSize];
+    for (int k = 0; k < Md2WorkSize; k++)
+        x[k] = work[k];
+    // After pass r the chain goes on from t + r; two passes per turn, so the
+    // arrays are back in place at the end.
     uint32_t t = 0;
-    for (uint32_t r = 0; r < Md2Passes; r++) {
-        MD2_TWELVE(0) MD2_TWELVE(12) MD2_TWELVE(24) MD2_TWELVE(36)
+    for (uint32_t r = 0; r < Md2Passes; r += 2) {
+        MD2_PASS(x, other)
         t = (t + r) & 0xFF;
+        MD2_PASS(other, x)
+        t = (t + r + 1) & 0xFF;
     }
+    for (int k = 0; k < Md2WorkSize; k++)
+        work[k] = (uint8_t)x[k];
 }
 
 static void Md2Update(const uint8_t* data, uint32_t length)

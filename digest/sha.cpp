@@ -9,8 +9,6 @@
 Sha0State Sha0Work;
 Sha1State Sha1Work;
 
-static const uint32_t ShaAllOnes = 0xFFFFFFFF;
-
 static uint32_t Ch(uint32_t x, uint32_t y, uint32_t z)     { return z ^ (x & (y ^ z)); }
 static uint32_t Parity(uint32_t x, uint32_t y, uint32_t z) { return x ^ y ^ z; }
 static uint32_t Maj(uint32_t x, uint32_t y, uint32_t z)    { return (x & y) | (z & (x | y)); }
@@ -57,20 +55,11 @@ static inline uint32_t Sha0Word(const uint8_t* source, int t)
     return word;
 }
 
-// Copies the last 0 to 63 input bytes behind the marker and the bit length,
-// making one block, or two when the length no longer fits after the marker.
+// Makes the tail buffer the source, with the last bytes, padding and length.
 static const uint8_t* Sha0BuildTail(const uint8_t* source)
 {
-    uint32_t r = Sha0Work.remaining;
     Sha0Work.tailPending = 0;
-    Sha0Work.remaining = r < LengthOffset ? BlockSize : 2 * BlockSize;
-    if (r > 0)
-        memcpy(Sha0Work.tail, source, r);
-    Sha0Work.tail[r] = 0x80;
-    uint32_t end = Sha0Work.remaining - 8;
-    memset(Sha0Work.tail + r + 1, 0, end - r - 1);
-    StoreBe32(Sha0Work.tail + end, Sha0Work.total >> 29);
-    StoreBe32(Sha0Work.tail + end + 4, Sha0Work.total << 3);
+    Sha0Work.remaining = BuildShaTail(Sha0Work.tail, source, Sha0Work.remaining, Sha0Work.total);
     return Sha0Work.tail;
 }
 
@@ -87,7 +76,7 @@ const uint8_t* Sha0Core(const uint8_t* data, uint32_t length,
     h[4] = h4;
     Sha0Work.total = length;
     Sha0Work.remaining = length;
-    Sha0Work.tailPending = ShaAllOnes;
+    Sha0Work.tailPending = TailPending;
     const uint8_t* source = data;
     for (;;) {
         while (Sha0Work.remaining >= BlockSize) {

@@ -44,20 +44,11 @@ static inline uint32_t Sha256Word(const uint8_t* source, int t)
     SHA256_STEP(c, d, e, f, g, h, a, b, t + 6, k6)      \
     SHA256_STEP(b, c, d, e, f, g, h, a, t + 7, k7)
 
-// Same tail as SHA-0: the last 0 to 63 bytes, the marker, zeros and the
-// 64-bit bit length, one block or two.
+// Makes the tail buffer the source, with the last bytes, padding and length.
 static const uint8_t* Sha256BuildTail(const uint8_t* source)
 {
-    uint32_t r = Sha256Work.remaining;
     Sha256Work.tailPending = 0;
-    Sha256Work.remaining = r < LengthOffset ? BlockSize : 2 * BlockSize;
-    if (r > 0)
-        memcpy(Sha256Work.tail, source, r);
-    Sha256Work.tail[r] = 0x80;
-    uint32_t end = Sha256Work.remaining - 8;
-    memset(Sha256Work.tail + r + 1, 0, end - r - 1);
-    StoreBe32(Sha256Work.tail + end, Sha256Work.total >> 29);
-    StoreBe32(Sha256Work.tail + end + 4, Sha256Work.total << 3);
+    Sha256Work.remaining = BuildShaTail(Sha256Work.tail, source, Sha256Work.remaining, Sha256Work.total);
     return Sha256Work.tail;
 }
 
@@ -76,7 +67,7 @@ const uint8_t* Sha256Core(const uint8_t* data, uint32_t length, uint32_t h0, uin
     chain[7] = h7;
     Sha256Work.total = length;
     Sha256Work.remaining = length;
-    Sha256Work.tailPending = 0xFFFFFFFF;
+    Sha256Work.tailPending = TailPending;
     const uint8_t* source = data;
     for (;;) {
         while (Sha256Work.remaining >= BlockSize) {

@@ -54,9 +54,11 @@ static inline void AddTo(int32_t* sum, int32_t value)
 }
 
 // Renders frames of one voice from playPosition on, moving by delta (the step,
-// negated when playing backwards). Specialised on whether a volume ramp runs and
-// whether any read may fall outside the sample's room (which then reads as 0).
-template <bool Ramping, bool Guarded>
+// negated when playing backwards). Specialised on whether the volumes are
+// settled on whole targets, and on whether any read may fall outside the
+// sample's room (which then reads as 0). Settled, a side adds value x target:
+// value x (target x 64), shifted and rounded as Scale does, is exactly that.
+template <bool Settled, bool Guarded>
 static uint64_t RenderFrames(MixerVoice* voice, const XmSample* sample, int32_t* out,
                              uint32_t frames, uint64_t playPosition, uint64_t delta)
 {
@@ -64,6 +66,7 @@ static uint64_t RenderFrames(MixerVoice* voice, const XmSample* sample, int32_t*
     const uint32_t room = SampleRoom(sample);
     int32_t left = voice->leftCurrent, right = voice->rightCurrent;
     const int32_t leftStep = voice->leftRampStep, rightStep = voice->rightRampStep;
+    const int32_t leftTarget = left >> VolumeFractionBits, rightTarget = right >> VolumeFractionBits;
     for (uint32_t frame = 0; frame < frames; frame++) {
         const uint32_t index = (uint32_t)(playPosition >> 32);
         int32_t s0, s1;
@@ -75,18 +78,30 @@ static uint64_t RenderFrames(MixerVoice* voice, const XmSample* sample, int32_t*
             s1 = data[index + 1];
         }
         const int32_t value = Interpolate(s0, s1, (uint32_t)playPosition);
-        AddTo(&out[0], Scale(value, left));
-        AddTo(&out[1], Scale(value, right));
-        out += 2;
-        if (Ramping) {
+        if (Settled) {
+            AddTo(&out[0], value * leftTarget);
+            AddTo(&out[1], value * rightTarget);
+        } else {
+            AddTo(&out[0], Scale(value, left));
+            AddTo(&out[1], Scale(value, right));
             left += leftStep;
             right += rightStep;
         }
+        out += 2;
         playPosition += delta;
     }
     voice->leftCurrent = left;
     voice->rightCurrent = right;
     return playPosition;
+}
+
+// Whether a current volume is a whole target small enough for value x target
+// to stay within 32 bits (interpolated values stay below 2^22).
+static bool IsSettled(int32_t current)
+{
+    const int32_t largestTarget = 255;
+    return current % (1 << VolumeFractionBits) == 0 && current >> VolumeFractionBits <= largestTarget
+           && current >> VolumeFractionBits >= -largestTarget;
 }
 
 // Whether every value that frames frames from playPosition read (each frame its
@@ -118,10 +133,10 @@ static void RenderSegment(MixerVoice* voice, const XmSample* sample, int32_t* ou
         return;
     }
     const bool guarded = !StaysInRoom(sample, playPosition, step, voice->backward, frames);
-    if (ramping)
+    if (!ramping && IsSettled(voice->leftCurrent) && IsSettled(voice->rightCurrent))
         playPosition = guarded ? RenderFrames<true, true>(voice, sample, out, frames, playPosition, delta)
                                : RenderFrames<true, false>(voice, sample, out, frames, playPosition, delta);
-    else
+    else  // ramping, or left off a whole target by a ramp's rounding (the steps are then 0)
         playPosition = guarded ? RenderFrames<false, true>(voice, sample, out, frames, playPosition, delta)
                                : RenderFrames<false, false>(voice, sample, out, frames, playPosition, delta);
     SetPlayPosition(voice, playPosition);

@@ -5,6 +5,7 @@
 #include <string.h>
 #include <string>
 #include <vector>
+#include "blocks.h"
 #include "digest.h"
 #include "digest_state.h"
 #include "digest_test_util.h"
@@ -54,6 +55,30 @@ TEST(DigestState, Sha256KeepsOnlyTheDigest)
         SCOPED_TRACE(length);
         EXPECT_EQ(0u, NonZeroBytes(&Sha256Work, offsetof(Sha256State, digest)));
         EXPECT_EQ(expected, DigestHex(Sha256Digest(input.data(), length), 32));
+    }
+}
+
+// The tail's length field is the full 64-bit product of the byte total and 8:
+// from 2^29 bytes on, its high word is no longer zero.
+TEST(DigestState, ShaTailCarriesTheFullBitLength)
+{
+    const struct {
+        uint32_t total;
+        uint8_t field[8];
+    } cases[] = {
+        {3, {0, 0, 0, 0, 0, 0, 0, 0x18}},
+        {0x1FFFFFFF, {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xF8}},
+        {0x20000001, {0, 0, 0, 1, 0, 0, 0, 0x08}},
+        {0xFFFFFFFF, {0, 0, 0, 7, 0xFF, 0xFF, 0xFF, 0xF8}},
+    };
+    const uint8_t source[3] = {'a', 'b', 'c'};
+    for (const auto& c : cases) {
+        uint8_t tail[128];
+        memset(tail, 0xEE, sizeof tail);
+        ASSERT_EQ(64u, BuildShaTail(tail, source, 3, c.total));
+        EXPECT_EQ(0, memcmp(tail, "abc\x80", 4));
+        EXPECT_EQ(0u, NonZeroBytes(tail + 4, 52));
+        EXPECT_EQ(0, memcmp(tail + 56, c.field, 8)) << std::hex << c.total;
     }
 }
 

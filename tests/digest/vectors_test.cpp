@@ -117,6 +117,34 @@ TEST(MessageDigests, UnalignedInput)
     }
 }
 
+// The cores take the start values they are given, not the standard's: each
+// with other start values over the bytes 0..99, against an independent
+// reference. Md2Core's words are copied as they lie in memory, so the test
+// builds them from the bytes 0..15 the same way.
+TEST(MessageDigests, CoresTakeTheirStartValues)
+{
+    std::vector<uint8_t> input = CountingBytes(100);
+    const uint8_t* data = input.data();
+    std::vector<uint8_t> md2Start = CountingBytes(16);
+    uint32_t s[4];
+    memcpy(s, md2Start.data(), sizeof s);
+    const uint32_t a = 0x01234567, b = 0x89ABCDEF, c = 0xFEDCBA98, d = 0x76543210, e = 0xF0E1D2C3;
+    DigestResult result;
+    result.bytes = Md2Core(data, 100, s[0], s[1], s[2], s[3]);
+    EXPECT_EQ("62360FE13EA25D9E820C576DDA318BB8", DigestHex(result, 16));
+    result.bytes = Md4Core(data, 100, a, b, c, d);
+    EXPECT_EQ("B35CF254E8F64B82F2E1E07C2D917068", DigestHex(result, 16));
+    result.bytes = Md5Core(data, 100, a, b, c, d);
+    EXPECT_EQ("07C2C72EC0C9DA43EE088998D4E4528C", DigestHex(result, 16));
+    result.bytes = Sha0Core(data, 100, a, b, c, d, e);
+    EXPECT_EQ("BD3782E946651AF3BCF62AD3722DDF4815C93294", DigestHex(result, 20));
+    result.bytes = Sha1Core(data, 100, a, b, c, d, e);
+    EXPECT_EQ("3F30A2C9FE1B5EC7338ABEC44B580087908F13B9", DigestHex(result, 20));
+    result.bytes = Sha256Core(data, 100, 0x11111111, 0x22222222, 0x33333333, 0x44444444,
+                              0x55555555, 0x66666666, 0x77777777, 0x88888888);
+    EXPECT_EQ("34813F74437DB5AA2EE012E8F306283B65C4AEAAAA0FD10E751CFA3036705474", DigestHex(result, 32));
+}
+
 // A length of 0 never reads the data pointer.
 TEST(MessageDigests, EmptyInputWithNullPointer)
 {

@@ -312,6 +312,26 @@ TEST(SampleLoop, PingPongFromTheSpecificationOfTheLoop)
     EXPECT_EQ(backward, 1);
 }
 
+TEST(SampleLoop, PingPongComparesTheUnsigned32BitPosition)
+{
+    XmSample sample{};
+    sample.loopStart = 100;
+    sample.loopLength = 10;
+    sample.length = 120;
+    // Backwards exactly onto the start: mirrored to 99 + 0xFFFFFFFF, whose distance
+    // from the start, as an unsigned number, is not below the loop length, so it
+    // is mirrored again about the end.
+    uint8_t backward = 1;
+    EXPECT_EQ(BouncePingPongLoop(100 * One, &sample, &backward), 120 * One);
+    EXPECT_EQ(backward, 1);
+    // A loop at 0 overshot by far more than its length: the first mirror wraps
+    // below 0, which unsigned is not below the start, and there it stays.
+    sample.loopStart = 0;
+    backward = 0;
+    EXPECT_EQ(BouncePingPongLoop(307 * One, &sample, &backward), 0xFFFFFEE0ull * One + 0xFFFFFFFF);
+    EXPECT_EQ(backward, 1);
+}
+
 TEST_F(MixerTest, SampleWithoutLoopEndsItsVoice)
 {
     TestSample sample;
@@ -454,6 +474,40 @@ TEST_F(MixerTest, BackwardVoiceFarOutsideItsSampleReadsZeros)
     MixChannels(0, 1024);
     for (int32_t sum : MixBlock)
         ASSERT_EQ(sum, 0);
+}
+
+TEST_F(MixerTest, RandomVoicesReadNothingOutsideTheirSample)
+{
+    // Silent samples amid canaries: whatever state a voice is left in (any
+    // position, fraction, direction, step and loop), the sums must stay 0 and
+    // every call must end.
+    uint64_t seed = 99;
+    auto next = [&seed] { seed = seed * 6364136223846793005ull + 1442695040888963407ull; return (uint32_t)(seed >> 32); };
+    for (int round = 0; round < 3000; round++) {
+        SetUp();
+        TestSample sample;
+        const uint32_t length = next() % 40;
+        const uint8_t loopType = (uint8_t)(next() % 4);
+        const uint32_t loopStart = length ? next() % length : 0;
+        const uint32_t loopLength = length - loopStart ? 1 + next() % (length - loopStart) : 0;
+        MakeSample(&sample, Constant(length, 0), loopLength ? loopType : (uint8_t)LoopNone, loopStart, loopLength);
+        MixerVoice* voice = &voices[next() % 4];
+        voice->sample = &sample.head;
+        const uint32_t reach = next() % 3;  // near the sample, anywhere, or wrapped just below 0
+        voice->position = reach == 0 ? next() % (length + 8) : reach == 1 ? next() : 0u - next() % 8;
+        voice->positionFraction = next();
+        voice->stepInteger = next() % 4 == 0 ? next() : next() % 4;
+        voice->stepFraction = next();
+        voice->backward = (uint8_t)(next() % 2);
+        voice->rightTarget = (int32_t)(next() % 128);
+        voice->leftTarget = (int32_t)(next() % 128);
+        voice->rightCurrent = (int32_t)(next() % 16384) - 8192;
+        voice->leftCurrent = (int32_t)(next() % 16384) - 8192;
+        const uint32_t first = next() % MixBlockFrames;
+        MixChannels(first, 1 + next() % (MixBlockFrames - first));
+        for (uint32_t i = 0; i < MixBlockFrames * 2; i++)
+            ASSERT_EQ(MixBlock[i], 0) << "round " << round << " frame " << i / 2;
+    }
 }
 
 }  // namespace

@@ -252,10 +252,10 @@ bool ListModule(const std::vector<uint8_t>& file, FILE* out)
     cursor.position = kHeaderFixedSize + headerSize;
     std::vector<std::vector<TimedRow>> timedRows;
     for (uint32_t p = 0; p < patterns; ++p) {
-        uint32_t patternHeaderSize = ReadLe32(cursor);
+        // Like the player's loader: nine header bytes whatever their length field says.
+        ReadLe32(cursor);
         ReadByte(cursor);
         uint32_t rows = ReadLe16(cursor), packedSize = ReadLe16(cursor);
-        cursor.position += patternHeaderSize - 9;
         size_t packedEnd = cursor.position + packedSize;
         timedRows.push_back(packedSize == 0 ? std::vector<TimedRow>(rows, NoCommands())
                                             : ReadPatternTiming(cursor, static_cast<int>(rows),
