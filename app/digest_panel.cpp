@@ -33,11 +33,10 @@ void RefreshDigestsFromFile(HWND window)
         return;
     // The digests take a 32-bit length: a file of 4 GiB or more is refused
     // rather than hashed as its low 32 bits.
-    DWORD sizeHigh = 0;
-    SetLastError(NO_ERROR);
-    DWORD size = GetFileSize(file, &sizeHigh);
-    bool sizeKnown = sizeHigh == 0 && !(size == INVALID_FILE_SIZE && GetLastError() != NO_ERROR);
-    uint8_t* buffer = sizeKnown ? static_cast<uint8_t*>(GlobalAlloc(GMEM_FIXED, size)) : NULL;
+    LARGE_INTEGER fileSize = {};
+    bool fits = GetFileSizeEx(file, &fileSize) && fileSize.HighPart == 0;
+    DWORD size = fileSize.LowPart;
+    uint8_t* buffer = fits ? static_cast<uint8_t*>(GlobalAlloc(GMEM_FIXED, size)) : NULL;
     DWORD read = 0;
     if (buffer != NULL)
         ReadFile(file, buffer, size, &read, NULL);

@@ -5,6 +5,34 @@
 #include "main_dialog.h"
 #include "resource_ids.h"
 
+// No window manager runs on the test display, and Wine waits two seconds for
+// one at every DestroyWindow of a managed window: this program's windows are
+// made unmanaged. Wine's X11 driver reads that option when the process starts,
+// so the first run that sets it runs the program again and ends with its result.
+static const bool kUnmanagedWindows = [] {
+    const char* keyName = "Software\\Wine\\AppDefaults\\app_tests.exe\\X11 Driver";
+    char value[4] = "";
+    DWORD size = sizeof value;
+    if (RegGetValueA(HKEY_CURRENT_USER, keyName, "Managed", RRF_RT_REG_SZ, NULL, value, &size) == ERROR_SUCCESS &&
+        strcmp(value, "N") == 0)
+        return true;
+    HKEY key;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, keyName, 0, NULL, 0, KEY_SET_VALUE, NULL, &key, NULL) != ERROR_SUCCESS)
+        return false;
+    LONG set = RegSetValueExA(key, "Managed", 0, REG_SZ, reinterpret_cast<const BYTE*>("N"), 2);
+    RegCloseKey(key);
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION again;
+    if (set != ERROR_SUCCESS ||
+        !CreateProcessA(NULL, GetCommandLineA(), NULL, NULL, TRUE, 0, NULL, NULL, &startup, &again))
+        return false;
+    WaitForSingleObject(again.hProcess, INFINITE);
+    DWORD code = 1;
+    GetExitCodeProcess(again.hProcess, &code);
+    ExitProcess(code);
+}();
+
 const int kResultBoxes[11] = {1002, 1003, 1004, 1005, 1006, 1023, 1024, 1025, 1031, 1032, 1033};
 
 void DialogFixture::SetUp()

@@ -113,6 +113,17 @@ TEST_F(MainDialog, CarriesItsIcon)
     EXPECT_EQ(24, directory[12]);
 }
 
+// Common controls 6 for x86, so the controls are drawn with visual styles.
+TEST_F(MainDialog, CarriesTheCommonControlsManifest)
+{
+    HRSRC found = FindResourceA(NULL, MAKEINTRESOURCEA(1), RT_MANIFEST);
+    ASSERT_NE(nullptr, found);
+    std::string manifest(static_cast<const char*>(LockResource(LoadResource(NULL, found))),
+                         SizeofResource(NULL, found));
+    EXPECT_NE(std::string::npos, manifest.find("name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\" "
+                                               "processorArchitecture=\"x86\""));
+}
+
 TEST_F(MainDialog, StartsEmpty)
 {
     EXPECT_EQ("", Text(IDC_INPUT));
@@ -170,9 +181,14 @@ TEST_F(MainDialog, CancelledOpenFileDialogChangesNothing)
 {
     Type("kept");
     std::vector<std::string> before = Results();
-    ModalAnswerer cancel(window, [](HWND dialog) { PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0); });
+    bool mainEnabled = false;
+    ModalAnswerer cancel(window, [&](HWND dialog) {
+        mainEnabled = IsWindowEnabled(window);  // the open-file dialog has no owner
+        PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
     Click(IDC_BROWSE);
     ASSERT_TRUE(cancel.Answered()) << "no open-file dialog showed up";
+    EXPECT_TRUE(mainEnabled);
     EXPECT_EQ("kept", Text(IDC_INPUT));
     EXPECT_EQ(before, Results());
 }
