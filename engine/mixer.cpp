@@ -174,8 +174,13 @@ static bool CrossBoundary(MixerVoice* voice, const XmSample* sample)
         StopVoice(voice);
         return false;
     }
-    if (sample->loopType == LoopForward)
+    if (sample->loopType == LoopForward) {
+        // A forward loop always continues forwards, also for a voice that still
+        // ran backwards when its sample changed; left backwards at a loop that
+        // starts where it stands, it would meet the same boundary for ever.
+        voice->backward = 0;
         SetPlayPosition(voice, WrapForwardLoop(PlayPosition(voice), sample));
+    }
     else
         SetPlayPosition(voice, BouncePingPongLoop(PlayPosition(voice), sample, &voice->backward));
     return true;

@@ -80,7 +80,7 @@ struct XmModule {
     uint16_t songLength;       // 1..256
     uint16_t restartPosition;
     uint16_t patternCount;
-    uint16_t instrumentCount;  // only the low byte counts
+    uint16_t instrumentCount;  // 0..255: the loader keeps only the low byte of the file's count
     uint16_t flags;            // bit 0: linear frequency table
     uint16_t defaultTempo;
     uint16_t defaultBpm;

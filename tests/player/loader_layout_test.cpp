@@ -179,22 +179,26 @@ TEST_F(Loader, PackedSizeNeitherBoundsDecodingNorChecksAnEmptyPattern)
 }
 
 // Header sizes 29 (read four bytes too far, moved back), 33 and 263 each
-// leave the cursor on the next instrument.
+// leave the cursor on the next instrument; so does 241 for an instrument with
+// samples (no reserved bytes after the fadeout).
 TEST_F(Loader, EmptyInstrumentsOfEveryHeaderSizeEndWhereTheNextBegins)
 {
     ImageSample s;
     s.length = 2;
     s.data = {0x10, 0x10};
+    ImageInstrument compact = OneSampleInstrument(s);
+    compact.headerSize = 241;
     ImageModule m = TwoRowModule();
     m.instruments = {EmptyInstrument(29), EmptyInstrument(33), EmptyInstrument(263),
-                     EmptyInstrument(29), OneSampleInstrument(s)};
+                     compact, EmptyInstrument(29), OneSampleInstrument(s)};
     Bytes image = BuildImage(m);
     ASSERT_TRUE(LoadImage(image));
-    for (int i = 0; i < 4; i++) {
+    for (int i : {0, 1, 2, 4}) {
         EXPECT_EQ(nullptr, Module.instruments[i].samples[0]) << i;
         EXPECT_EQ(0, Module.instruments[i].fadeout) << i;
     }
-    const XmSample* sample = Module.instruments[4].samples[0];
+    EXPECT_EQ(0x2000, Module.instruments[3].samples[0]->data[1]);
+    const XmSample* sample = Module.instruments[5].samples[0];
     ASSERT_NE(nullptr, sample);
     EXPECT_EQ(2u, sample->length);
     EXPECT_EQ(0x1000, sample->data[0]);

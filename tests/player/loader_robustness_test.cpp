@@ -16,53 +16,6 @@ protected:
     void TearDown() override { DestroyPlayerHeap(); }
 };
 
-// Two channels, three stored patterns (one without data) and an order entry
-// naming pattern 4; instruments: an 8-bit forward-looped sample, an empty one
-// of header size 29, a 16-bit ping-pong sample with a 4-bit packed one, and an
-// empty one of header size 33. Eight allocations: the table block, two
-// patterns with cells, two unstored pattern slots, three samples.
-ImageModule RichModule()
-{
-    ImageModule m;
-    m.songLength = 3;
-    m.order[0] = 0;
-    m.order[1] = 4;
-    m.order[2] = 1;
-    ImagePattern p0;
-    p0.rows = 2;
-    p0.packed = {0x83, 49, 1, 0x80, 61, 3, 0x20, 0x0C, 0x30, 0x98, 0x0F, 0x03};
-    ImagePattern p1;
-    p1.rows = 3;
-    ImagePattern p2 = EmptyCellsPattern(1, 2);
-    m.patterns = {p0, p1, p2};
-
-    ImageSample looped;
-    looped.length = 6;
-    looped.loopStart = 2;
-    looped.loopLength = 3;
-    looped.type = 1;
-    looped.data = {0x10, 0xF0, 0x05, 0x20, 0x01, 0xFF};
-    ImageInstrument first = OneSampleInstrument(looped);
-    first.body[BodyVolumePointCount] = 2;
-    first.body[BodyVolumeType] = 1;
-    PutLe16(first.body + BodyFadeout, 256);
-
-    ImageSample wide;
-    wide.length = 8;
-    wide.loopStart = 2;
-    wide.loopLength = 4;
-    wide.type = 0x12;
-    wide.data = {0x00, 0x10, 0x00, 0x10, 0x00, 0xF0, 0x34, 0x12};
-    ImageSample packed;
-    packed.length = 5;
-    packed.packing = 0xAD;
-    packed.data = {0, 1, 0xFF, 16, 127, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x31, 0x42, 0x03};
-    ImageInstrument third;
-    third.samples = {wide, packed};
-    m.instruments = {first, EmptyInstrument(29), third, EmptyInstrument(33)};
-    return m;
-}
-
 const uint32_t kRichModuleAllocations = 8;
 
 struct FailureCase {
@@ -151,6 +104,46 @@ TEST_F(LoaderRobustness, RichModuleLoadsCompletely)
     EXPECT_EQ(5u, packed->length);
     EXPECT_EQ(256, packed->data[0]);
     EXPECT_EQ(4096 + 256, packed->data[1]);
+}
+
+// Laid out like the About box's original music: 12 channels, 20 patterns of
+// 64 rows, song length 20, 56 instruments of which 43 are empty with header
+// size 33 and the others have one sample with a 40-byte header.
+TEST_F(LoaderRobustness, OriginalLayoutLoadsCompletely)
+{
+    ImageModule m;
+    m.channelField = 12;
+    m.songLength = 20;
+    m.tempo = 3;
+    m.bpm = 138;
+    for (int p = 0; p < 20; p++) {
+        m.order[p] = uint8_t(p);
+        ImagePattern pattern = EmptyCellsPattern(64, 12);
+        pattern.packed[0] = 0x83;
+        pattern.packed.insert(pattern.packed.begin() + 1, {uint8_t(1 + p), uint8_t(1 + p % 56)});
+        m.patterns.push_back(pattern);
+    }
+    for (int i = 0; i < 56; i++) {
+        ImageSample s;
+        s.length = 100 + i;
+        s.type = i % 2 ? 0x11 : 0x02;
+        s.loopLength = 50;
+        s.data.assign(s.length, uint8_t(i));
+        m.instruments.push_back(i % 4 == 0 && i < 52 ? OneSampleInstrument(s) : EmptyInstrument(33));
+    }
+    Bytes image = BuildImage(m);
+    ASSERT_TRUE(LoadImage(image));
+    EXPECT_EQ(int32_t(image.size()), Source.readPosition);
+    EXPECT_EQ("", ModuleInvariantFault());
+    EXPECT_EQ(20, Module.patternCount);
+    EXPECT_EQ(56, Module.instrumentCount);
+    int withSamples = 0;
+    for (int i = 0; i < 56; i++)
+        withSamples += Module.instruments[i].samples[0] != nullptr;
+    EXPECT_EQ(13, withSamples);
+    EXPECT_EQ(20, Module.patterns[19].cells[0].note);
+    EXPECT_EQ(20, Module.patterns[19].cells[0].instrument);
+    EXPECT_EQ(869u, Song.samplesPerTick);
 }
 
 // Every prefix of the image loads without reading outside it (the image sits

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <string.h>
 #include "module_source.h"
+#include "player_heap.h"
+#include "xm_loader.h"
 
 namespace {
 
@@ -96,3 +98,26 @@ TEST(ModuleSource, EmptyImageDeliversNothing)
 }
 
 }  // namespace
+
+#ifdef _WIN32
+namespace {
+
+// The test program carries no module resource: the source is an empty image,
+// and the load then fails on its song length.
+TEST(ResourceSource, MissingResourceReadsAsEmptyImage)
+{
+    Source.readPosition = 5;
+    OpenResourceSource(2, nullptr);
+    EXPECT_EQ(0, Source.imageSize);
+    EXPECT_EQ(0, Source.readPosition);
+    uint8_t destination[4] = {0xCC, 0xCC, 0xCC, 0xCC};
+    ReadSource(destination, 4);
+    EXPECT_EQ(0xCC, destination[0]);
+    ASSERT_TRUE(CreatePlayerHeap());
+    OpenResourceSource(2, nullptr);
+    EXPECT_FALSE(LoadModule());
+    DestroyPlayerHeap();
+}
+
+}  // namespace
+#endif

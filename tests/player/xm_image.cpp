@@ -130,6 +130,49 @@ ImagePattern EmptyCellsPattern(uint16_t rows, uint32_t channels)
     return pattern;
 }
 
+ImageModule RichModule()
+{
+    ImageModule m;
+    m.songLength = 3;
+    m.order[0] = 0;
+    m.order[1] = 4;
+    m.order[2] = 1;
+    ImagePattern p0;
+    p0.rows = 2;
+    p0.packed = {0x83, 49, 1, 0x80, 61, 3, 0x20, 0x0C, 0x30, 0x98, 0x0F, 0x03};
+    ImagePattern p1;
+    p1.rows = 3;
+    ImagePattern p2 = EmptyCellsPattern(1, 2);
+    m.patterns = {p0, p1, p2};
+
+    ImageSample looped;
+    looped.length = 6;
+    looped.loopStart = 2;
+    looped.loopLength = 3;
+    looped.type = 1;
+    looped.data = {0x10, 0xF0, 0x05, 0x20, 0x01, 0xFF};
+    ImageInstrument first = OneSampleInstrument(looped);
+    first.body[BodyVolumePointCount] = 2;
+    first.body[BodyVolumeType] = 1;
+    PutLe16(first.body + BodyFadeout, 256);
+
+    ImageSample wide;
+    wide.length = 8;
+    wide.loopStart = 2;
+    wide.loopLength = 4;
+    wide.type = 0x12;
+    wide.data = {0x00, 0x10, 0x00, 0x10, 0x00, 0xF0, 0x34, 0x12};
+    ImageSample packed;
+    packed.length = 5;
+    packed.packing = 0xAD;
+    packed.data = {0, 1, 0xFF, 16, 127, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x31, 0x42, 0x03};
+    ImageInstrument third;
+    third.samples = {wide, packed};
+    m.instruments = {first, EmptyInstrument(29), third, EmptyInstrument(33)};
+    return m;
+}
+
+
 int LoadImage(const Bytes& image, size_t length, uint32_t allocations)
 {
     if (length > image.size())

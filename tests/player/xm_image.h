@@ -78,6 +78,13 @@ ImageInstrument EmptyInstrument(uint32_t headerSize);
 // A pattern of rows x channels empty cells, each a packed byte 0x80.
 ImagePattern EmptyCellsPattern(uint16_t rows, uint32_t channels);
 
+// Two channels, three stored patterns (one without data) and an order entry
+// naming pattern 4; instruments: an 8-bit forward-looped sample, an empty one
+// of header size 29, a 16-bit ping-pong sample with a 4-bit packed one, and an
+// empty one of header size 33. Eight allocations: the table block, two
+// patterns with cells, two unstored pattern slots, three samples.
+ImageModule RichModule();
+
 void PutLe16(uint8_t* p, uint16_t value);
 
 // Loads the first `length` bytes of image (all by default) with the real loader,

@@ -1,0 +1,79 @@
+#!/usr/bin/env python3
+"""Black-box checks of the xmlist tool: usage: xmlist_check.py XMLIST SOURCE_ROOT RESULT.xml
+
+Lists real modules and our own, and expects a clear refusal, with exit code 1,
+for a missing file and for a file the loader refuses. Writes GoogleTest-style XML."""
+import os
+import subprocess
+import sys
+import tempfile
+from xml.sax.saxutils import quoteattr
+
+
+def Run(xmlist, path):
+    done = subprocess.run([xmlist, path], capture_output=True, text=True, timeout=60)
+    return done.returncode, done.stdout, done.stderr
+
+
+def ExpectListing(xmlist, path, lines):
+    code, out, err = Run(xmlist, path)
+    if code != 0:
+        return "exit code %d: %s" % (code, err.strip())
+    missing = [line for line in lines + ["loaded: yes"] if line not in out]
+    return "missing %s in:\n%s" % (missing, out) if missing else None
+
+
+def ExpectRefusal(xmlist, path, message):
+    code, out, err = Run(xmlist, path)
+    if code != 1 or message not in err:
+        return "exit code %d, stderr %r" % (code, err)
+    return None
+
+
+def main(xmlist, root, result):
+    shared = os.path.join(root, "..", "shared", "xm")
+    own = os.path.join(root, "resources", "module.xm")
+    cases = []
+    if os.path.isdir(shared):
+        cases.append(("SharedVibrato", lambda: ExpectListing(xmlist, os.path.join(shared, "vibrato.xm"), [
+            "channels: 2", "song length: 6, restart position 0", "patterns: 6", "  pattern 5: 18 rows",
+            "instruments: 1", "    sample 1: 8-bit, length 64, forward loop 0+64"])))
+        cases.append(("SharedDreamCandy", lambda: ExpectListing(
+            xmlist, os.path.join(shared, "dream-candy.xm"), ["channels: 24"])))
+    else:
+        cases.append(("SharedModules", "the shared modules are not beside the project"))
+    if os.path.exists(own):
+        cases.append(("OwnModule", lambda: ExpectListing(xmlist, own, ["linear frequency table"])))
+    else:
+        cases.append(("OwnModule", "resources/module.xm is not there yet"))
+    cases.append(("MissingFile", lambda: ExpectRefusal(xmlist, os.path.join(root, "no-such.xm"), "cannot read")))
+    with tempfile.NamedTemporaryFile(suffix=".xm", delete=False) as zeros:
+        zeros.write(bytes(400))   # song length 0: refused
+    cases.append(("RefusedFile", lambda: ExpectRefusal(xmlist, zeros.name, "the loader refuses")))
+
+    body, failures, skipped = [], 0, 0
+    for name, check in cases:
+        if isinstance(check, str):
+            skipped += 1
+            body.append('    <testcase classname="Xmlist" name="%s"><skipped message=%s/></testcase>'
+                        % (name, quoteattr(check)))
+            continue
+        fault = check()
+        if fault:
+            failures += 1
+            print("FAILED %s: %s" % (name, fault))
+            body.append('    <testcase classname="Xmlist" name="%s"><failure message=%s/></testcase>'
+                        % (name, quoteattr(fault)))
+        else:
+            body.append('    <testcase classname="Xmlist" name="%s"/>' % name)
+    os.unlink(zeros.name)
+    with open(result, "w") as out:
+        out.write('<?xml version="1.0" encoding="UTF-8"?>\n<testsuites tests="%d" failures="%d">\n'
+                  % (len(cases), failures))
+        out.write('  <testsuite name="Xmlist" tests="%d" failures="%d" skipped="%d">\n%s\n  </testsuite>\n'
+                  '</testsuites>\n' % (len(cases), failures, skipped, "\n".join(body)))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(*sys.argv[1:]))
