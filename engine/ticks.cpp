@@ -4,9 +4,6 @@
 #include "effects.h"
 #include "modulation.h"
 
-// The later-tick effects run for the types 0 to T; the ones after have none.
-static const uint8_t LastTickEffect = EffectTremor;
-
 static void ProcessChannelTick(ChannelState* channel, const XmCell* cell)
 {
     TickContext tick = {channel, cell, LookUpSample(channel), Song.tick};
@@ -25,9 +22,7 @@ static void ProcessChannelTick(ChannelState* channel, const XmCell* cell)
         channel->updateFlags |= UpdateVolume;
     }
     VolumeColumnTick(channel, cell->volume);
-    if (cell->effect <= LastTickEffect) {
-        ApplyTickEffect(&tick);
-    }
+    ApplyTickEffect(&tick);
     UpdateVoice(channel, tick.lookup.sample, instrument);
 }
 

@@ -1,5 +1,5 @@
-// The fuzz target: arbitrary bytes through the loader, and every loaded sample
-// through the mixer. A load that succeeds must keep the loader's invariants;
+// The fuzz target: arbitrary bytes through the loader, the loaded song through
+// the engine and the clock, and every loaded sample through the mixer. A load that succeeds must keep the loader's invariants;
 // the mixer must then play any sample at any speed from wherever the previous
 // sample left a voice, without reading outside the sample or hanging.
 #include <stdint.h>
@@ -10,6 +10,7 @@
 #include "mixer.h"
 #include "module_check.h"
 #include "module_source.h"
+#include "play_song.h"
 #include "player_heap.h"
 #include "xm_loader.h"
 #include "xm_module.h"
@@ -73,6 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             fprintf(stderr, "loaded module breaks an invariant: %s\n", fault.c_str());
             abort();
         }
+        PlaySongOnce();
         MixEverySample();
     }
     DestroyPlayerHeap();

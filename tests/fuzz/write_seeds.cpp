@@ -96,6 +96,24 @@ int main(int argc, char** argv)
     silent.channelField = 2;
     silent.patterns.push_back(OneChannelPattern(Join({Cell(49, 1, 0x40, 0, 0), Cell(49, 0, 0, 0x0D, 0x70)}), 1));
     ok = ok && WriteSeed(folder, "no-instruments.xm", silent);
+    // The song clock's corners: a break past the rows in both orders with a
+    // jump, a pattern loop, a pattern delay, speed 0, a delayed and a retriggered
+    // note, and a volume-column portamento without effect 3.
+    ImageModule positions;
+    positions.channelField = 2;
+    positions.songLength = 3;
+    positions.restartPosition = 2;
+    positions.order[1] = 0;
+    positions.order[2] = 0;
+    positions.tempo = 3;
+    positions.patterns.push_back(OneChannelPattern(
+        Join({Cell(49, 1, 0, 0x0E, 0x60), Cell(53, 0, 0xF4, 0x0E, 0xD2),
+              Cell(56, 1, 0, 0x0E, 0xE2), Cell(0, 0, 0, 0x1B, 0x31),
+              Cell(0, 0, 0, 0x0E, 0x62), Cell(61, 0, 0, 0x0F, 0x00),
+              Cell(0, 0, 0, 0x0B, 0x02), Cell(0, 0, 0, 0x0D, 0x99)}),
+        4));
+    positions.instruments.push_back(LoopedInstrument(2, 4, 8));
+    ok = ok && WriteSeed(folder, "positions.xm", positions);
     if (!ok)
         fprintf(stderr, "cannot write the seeds into %s\n", argv[1]);
     return ok ? 0 : 1;

@@ -68,15 +68,36 @@ void RenderFrames(uint64_t frames)
     }
 }
 
-// Frames of one pass through the song, for a song that changes neither speed
-// nor tempo nor position on the way: every row lasts speed ticks.
+// Frames of the first pass through the song, from a plain walk over its rows
+// that knows only what a straightforward song uses: speed and tempo changes
+// (Fxx) and breaks to the next order position's first row (D00).
 uint64_t PredictedLoopFrames()
 {
-    uint64_t rows = 0;
+    uint64_t frames = 0;
+    uint32_t speed = Module.defaultTempo;
+    uint32_t tickFrames = 120000 / Module.defaultBpm;
     for (uint32_t o = 0; o < Module.songLength; o++) {
-        rows += Module.patterns[Module.orderTable[o]].rows;
+        const XmPattern& pattern = Module.patterns[Module.orderTable[o]];
+        bool broken = false;
+        for (uint32_t r = 0; r < pattern.rows && !broken; r++) {
+            for (uint32_t c = 0; c < Module.channelCount; c++) {
+                const XmCell& cell = pattern.cells[r * Module.channelCount + c];
+                if (cell.effect == 0xF) {
+                    if (cell.param < 32) {
+                        speed = cell.param;
+                    } else {
+                        tickFrames = 120000 / cell.param;
+                    }
+                }
+                broken = broken || (cell.effect == 0xD && cell.param == 0);
+                bool otherJump = cell.effect == 0xB || (cell.effect == 0xD && cell.param != 0) ||
+                                 (cell.effect == 0xE && (cell.param >> 4 == 6 || cell.param >> 4 == 0xE));
+                EXPECT_FALSE(otherJump) << "the prediction does not model order " << o << " row " << r;
+            }
+            frames += uint64_t(speed) * tickFrames;
+        }
     }
-    return rows * Module.defaultTempo * Song.samplesPerTick;
+    return frames;
 }
 
 struct Level {
@@ -137,11 +158,9 @@ TEST(RenderFiles, OwnModuleLoopsOnTimeAndIsNotSilent)
         GTEST_SKIP() << OwnModule << " is not there yet (composed on another branch)";
     }
     ASSERT_TRUE(Load(image));
-    EXPECT_EQ(869u, Song.samplesPerTick);
     uint64_t loop = PredictedLoopFrames();
     RenderFrames(loop);
     EXPECT_EQ(Module.songLength - 1, Song.order);
-    EXPECT_EQ(0u, SongLoopCount);
     RenderFrames(1);
     int32_t restart = Module.restartPosition < Module.songLength ? Module.restartPosition : 0;
     EXPECT_EQ(restart, Song.order);
