@@ -119,7 +119,11 @@ def Screenshot(folder, name, rect):
 
 
 def OpenAboutBox(probe):
-    main = MainWindow(probe)
+    """Clicks "About" once the main window takes clicks again: a box that has
+    just closed is hidden before its modal loop gives the main window back."""
+    main = WaitFor(lambda: (MainWindow(probe) or {}).get("enabled") and MainWindow(probe), 10)
+    if main is None:
+        return None
     Xdotool("mousemove", *main["about"])
     Xdotool("click", 1)
     return WaitFor(lambda: AboutBox(probe), 10)
@@ -154,6 +158,24 @@ def CaptureIsQuiet():
     before = CaptureSize()
     time.sleep(0.4)
     return CaptureSize() == before
+
+
+def FollowFade(probe, check, closeRequest):
+    """Makes the close request while the probe watches the box's alpha, then
+    checks the fade it saw, the music during it and the silence after it."""
+    probe.process.stdin.write("fade\n")
+    probe.process.stdin.flush()
+    closeRequest()
+    elapsed, captured, alphas = probe.process.stdout.readline().split()
+    seen = [int(a) for a in alphas.split(",")] if alphas != "-" else []
+    check.Expect(len(seen) >= 10, "saw the alphas %s" % alphas)
+    check.Expect(seen and seen[0] >= 240 and seen[-1] <= 20, "fade from %s" % alphas)
+    check.Expect(all(a > b for a, b in zip(seen, seen[1:])), "alphas not falling: %s" % alphas)
+    check.Expect(all(a % 5 == 0 for a in seen), "alphas not in steps of 5: %s" % alphas)
+    check.Expect(300 <= int(elapsed) <= 3000, "the fade took %s ms" % elapsed)
+    check.Expect(int(captured) > 0, "no audio captured during the fade")
+    check.Expect(WaitFor(lambda: AboutBox(probe) is None, 5), "the box did not close")
+    check.Expect(CaptureIsQuiet(), "audio goes on after the box closed")
 
 
 def Run(program, probePath, screenshots, check):
@@ -205,15 +227,22 @@ def Run(program, probePath, screenshots, check):
         check.Expect(AboutBox(probe)["rect"] == box["rect"], "moved to %s from %s" % (AboutBox(probe)["rect"], box["rect"]))
 
         check.Case("LeftDragMovesIt")
-        Xdotool("mousedown", 1)
-        for step in range(1, 11):
-            Xdotool("mousemove", grip[0] + 6 * step, grip[1] + 4 * step)
-            time.sleep(0.03)
-        Xdotool("mouseup", 1)
-        moved = WaitFor(lambda: AboutBox(probe)["rect"] != box["rect"] and AboutBox(probe), 3)
-        expected = (left + 60, top + 40, right + 60, bottom + 40)
-        check.Expect(moved is not None and moved["rect"] == expected,
-                     "after a drag by (60, 40) from %s: %s" % (box["rect"], moved and moved["rect"]))
+        # There and back: under Wine a closed box can linger unseen a moment
+        # where it was, and must not stand over the "About" button then.
+        for dx, dy in ((60, 40), (-60, -40)):
+            before = AboutBox(probe)
+            left, top, right, bottom = before["rect"]
+            start = (left + 40, top + 60)
+            Xdotool("mousemove", *start)
+            Xdotool("mousedown", 1)
+            for step in range(1, 11):
+                Xdotool("mousemove", start[0] + dx * step // 10, start[1] + dy * step // 10)
+                time.sleep(0.03)
+            Xdotool("mouseup", 1)
+            moved = WaitFor(lambda: AboutBox(probe)["rect"] != before["rect"] and AboutBox(probe), 3)
+            expected = (left + dx, top + dy, right + dx, bottom + dy)
+            check.Expect(moved is not None and moved["rect"] == expected,
+                         "after a drag by (%d, %d) from %s: %s" % (dx, dy, before["rect"], moved and moved["rect"]))
 
         check.Case("RightPressDoesNothingReleaseFadesAndCloses")
         box = EnsureOpen(probe)
@@ -222,23 +251,24 @@ def Run(program, probePath, screenshots, check):
         Xdotool("mousedown", 3)
         time.sleep(0.4)
         check.Expect(AboutBox(probe) is not None and AboutBox(probe)["alpha"] == 230, "pressing the right button acted")
-        probe.process.stdin.write("fade\n")
-        probe.process.stdin.flush()
-        Xdotool("mouseup", 3)
-        elapsed, captured, alphas = probe.process.stdout.readline().split()
-        seen = [int(a) for a in alphas.split(",")] if alphas != "-" else []
-        check.Expect(len(seen) >= 10, "saw the alphas %s" % alphas)
-        check.Expect(seen and seen[0] >= 240 and seen[-1] <= 20, "fade from %s" % alphas)
-        check.Expect(all(a > b for a, b in zip(seen, seen[1:])), "alphas not falling: %s" % alphas)
-        check.Expect(all(a % 5 == 0 for a in seen), "alphas not in steps of 5: %s" % alphas)
-        check.Expect(300 <= int(elapsed) <= 3000, "the fade took %s ms" % elapsed)
-        check.Expect(int(captured) > 0, "no audio captured during the fade")
-        check.Expect(WaitFor(lambda: AboutBox(probe) is None, 5), "the box did not close")
-        check.Expect(CaptureIsQuiet(), "audio goes on after the box closed")
+        FollowFade(probe, check, lambda: Xdotool("mouseup", 3))
+
+        check.Case("AltF4AlsoFadesAndCloses")
+        box = EnsureOpen(probe)
+        Focus(box)
+        FollowFade(probe, check, lambda: Xdotool("key", "alt+F4"))
 
         check.Case("MainWindowUsableAgain")
         main = MainWindow(probe)
         check.Expect(main["enabled"] == 1, "the main window stays disabled")
+        # Under Wine without a window manager the hidden box may wait for one
+        # more input event before its modal loop ends, and that first click is
+        # spent on it; a click on the main window's caption gives it that event.
+        if not WaitFor(lambda: probe.Ask("boxes") == ["0"], 2):
+            left, top, right, bottom = main["rect"]
+            Xdotool("mousemove", (left + right) // 2, top + 8)
+            Xdotool("click", 1)
+            check.Expect(WaitFor(lambda: probe.Ask("boxes") == ["0"], 3), "the closed box is never destroyed")
         Xdotool("mousemove", *map(int, probe.Ask("input")))
         Xdotool("click", 1)
         Xdotool("type", "abc")

@@ -5,6 +5,7 @@
 //   fade    waits for the fade to begin, then follows it until the box is gone:
 //           the alphas seen, how long it took, and how much audio was captured meanwhile
 //   threads the number of threads of the program's process
+//   boxes   the number of About box windows, shown or hidden
 //   input   the Input box's centre on screen
 //   adler   the text of the Adler32 result box
 #include <windows.h>
@@ -16,7 +17,39 @@
 #include "resource_ids.h"
 
 static HWND MainWindow() { return FindWindowA("#32770", "Morvane's Hash Calculator"); }
-static HWND AboutBox() { return FindWindowA("#32770", "About"); }
+struct AboutSearch {
+    HWND shown;  // the one About box on screen
+    int count;   // every About box window, shown or not
+};
+
+static BOOL CALLBACK CountAboutBox(HWND window, LPARAM parameter)
+{
+    AboutSearch* search = reinterpret_cast<AboutSearch*>(parameter);
+    char className[16] = "", title[16] = "";
+    GetClassNameA(window, className, sizeof className);
+    GetWindowTextA(window, title, sizeof title);
+    if (strcmp(className, "#32770") == 0 && strcmp(title, "About") == 0) {
+        search->count++;
+        if (IsWindowVisible(window))
+            search->shown = window;
+    }
+    return TRUE;
+}
+
+static AboutSearch FindAboutBoxes()
+{
+    AboutSearch search = {NULL, 0};
+    EnumWindows(CountAboutBox, LPARAM(&search));
+    return search;
+}
+
+// The About box on screen; while it closes, the hidden one that has not yet
+// been destroyed.
+static HWND AboutBox()
+{
+    AboutSearch search = FindAboutBoxes();
+    return search.shown != NULL ? search.shown : FindWindowA("#32770", "About");
+}
 
 static void PrintCentre(HWND control)
 {
@@ -111,6 +144,8 @@ int main()
             DescribeAboutBox();
         } else if (strcmp(line, "fade") == 0) {
             FollowFade();
+        } else if (strcmp(line, "boxes") == 0) {
+            printf("%d\n", FindAboutBoxes().count);
         } else if (strcmp(line, "threads") == 0) {
             printf("%d\n", CountThreads());
         } else if (strcmp(line, "input") == 0 && main != NULL) {
