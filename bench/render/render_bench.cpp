@@ -9,6 +9,7 @@
 #include <libopenmpt/libopenmpt.h>
 #include <stdio.h>
 #include <xmp.h>
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>

@@ -163,7 +163,7 @@ def main(exe, artifacts, result_path):
     os.environ.setdefault("WINEDEBUG", "-all")
     # Without a window manager Wine draws the caption and its close button itself.
     subprocess.run(["wine", "reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", "Decorated", "/d", "N",
-                    "/f"], capture_output=True)
+                    "/f"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     folder = tempfile.mkdtemp(prefix="morvane-gui-")
     saved = os.path.join(folder, "saved.txt")
     checks = Checks()

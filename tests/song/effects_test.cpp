@@ -221,4 +221,58 @@ TEST(Effects, SetFinetuneChangesTheModulesSample)
     EXPECT_EQ(4601, Song.channels[0].period);
 }
 
+TEST(Effects, ArpeggioInTheAmigaTableUsesNotePeriods)
+{
+    BuildSong(1, 3, 125, 1, true);
+    SetCell(0, 0, 0, NoteC4, InstrumentA, 0, 0x0, 0x37);
+    std::vector<int32_t> deltas;
+    for (int t = 0; t < 3; t++) {
+        RunTick();
+        deltas.push_back(PeriodDelta());
+    }
+    // AmigaPeriod 1712 (C-4), 1440 (+3) and 1143 (+7).
+    EXPECT_EQ((std::vector<int32_t>{0, 1440 - 1712, 1143 - 1712}), deltas);
+}
+
+// A volume envelope from 64 at tick 0 to 0 at tick 10, then flat at 0.
+void GiveInstrumentAFallingEnvelope(uint8_t pointCount)
+{
+    XmInstrument* instrument = &Module.instruments[InstrumentA - 1];
+    instrument->volumeType = EnvelopeOn;
+    instrument->volumePointCount = pointCount;
+    instrument->volumeEnvelope[0] = {0, 64};
+    for (int p = 1; p < XmEnvelopePoints; p++) {
+        instrument->volumeEnvelope[p] = {static_cast<uint16_t>(10 * p), 0};
+    }
+}
+
+TEST(Effects, EnvelopePositionLandsBetweenPoints)
+{
+    BuildSong(1, 2, 125);
+    GiveInstrumentAFallingEnvelope(2);
+    SetCell(0, 0, 0, NoteC4, InstrumentA, 0, 0x15, 5);
+    RunTicks(1);
+    // Slope -64 x 65536 / 10, towards zero; 5 ticks into the segment.
+    EXPECT_EQ(-419430, Song.channels[0].volumeEnvelopeSlope);
+    EXPECT_EQ(5 * -419430 + 64 * 65536, Song.channels[0].volumeEnvelopeValue);
+    EXPECT_EQ(32, Song.channels[0].volumeEnvelopeOutput);
+    EXPECT_EQ(1, Song.channels[0].volumeEnvelopePoint);
+    EXPECT_EQ(5, Song.channels[0].volumeEnvelopeTick);
+}
+
+// A stored count of 13 reads 12 points: past the last, the output is the
+// twelfth point's value, not whatever follows the table.
+TEST(Effects, EnvelopePositionReadsAtMostTwelvePoints)
+{
+    BuildSong(1, 2, 125);
+    GiveInstrumentAFallingEnvelope(13);
+    Module.instruments[InstrumentA - 1].volumeEnvelope[11].y = 7;
+    Module.instruments[InstrumentA - 1].panningEnvelope[0] = {250, 50};
+    SetCell(0, 0, 0, NoteC4, InstrumentA, 0, 0x15, 255);
+    RunTicks(1);
+    EXPECT_EQ(7, Song.channels[0].volumeEnvelopeOutput);
+    EXPECT_EQ(1, Song.channels[0].volumeEnvelopeEnded);
+    EXPECT_EQ(11, Song.channels[0].volumeEnvelopePoint);
+}
+
 }  // namespace
