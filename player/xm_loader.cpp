@@ -207,7 +207,8 @@ static int ReadInstrument(XmInstrument* instrument)
     if (sampleCount > 0) {
         if (sampleCount > XmMaxSamplesPerInstrument || sampleHeaderSize > SampleHeaderBytes)
             return 0;
-        ReadSource(instrument->keymap, InstrumentBodyBytes);
+        ReadSource(reinterpret_cast<uint8_t*>(instrument) + offsetof(XmInstrument, keymap),
+                   InstrumentBodyBytes);
         headerLeft -= InstrumentBodyBytes;
     }
     // Negative for a sample-less header of 29 bytes, which was read 4 bytes too far.

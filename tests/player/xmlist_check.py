@@ -43,7 +43,10 @@ def main(xmlist, root, result):
     else:
         cases.append(("SharedModules", "the shared modules are not beside the project"))
     if os.path.exists(own):
-        cases.append(("OwnModule", lambda: ExpectListing(xmlist, own, ["linear frequency table"])))
+        cases.append(("OwnModule", lambda: ExpectListing(xmlist, own, [
+            "channels: 10", "song length: 8, restart position 1", "linear frequency table",
+            "patterns: 7", "instruments: 12", "16-bit", "8-bit", "4-bit delta codes", "forward loop",
+            "ping-pong loop", ": 0 samples"])))
     else:
         cases.append(("OwnModule", "resources/module.xm is not there yet"))
     cases.append(("MissingFile", lambda: ExpectRefusal(xmlist, os.path.join(root, "no-such.xm"), "cannot read")))
