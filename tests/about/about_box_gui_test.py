@@ -1,0 +1,307 @@
+#!/usr/bin/env python3
+"""Black-box test of the About box in the real program, under Wine on the test
+display, with the audio device captured by ALSA into MHC_CAPTURE_FILE.
+
+usage: about_box_gui_test.py PROGRAM.exe PROBE.exe SCREENSHOT_DIR RESULT.xml
+
+The mouse and keyboard go through xdotool; what the windows look like comes
+from about_probe.exe, which runs beside the program in the same Wine prefix.
+Each check is a case of the GoogleTest-style result file. The player heap is
+not visible from another process; tests/playback counts it in-process over
+the same twenty starts and stops.
+"""
+import os
+import subprocess
+import sys
+import time
+import traceback
+from xml.sax.saxutils import quoteattr
+
+WS_EX_TOPMOST = 0x8
+WS_EX_LAYERED = 0x80000
+ROUNDS = 20
+
+
+class Probe:
+    def __init__(self, path):
+        self.process = subprocess.Popen(["wine", path], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                        stderr=subprocess.DEVNULL, text=True)
+
+    def Ask(self, command):
+        self.process.stdin.write(command + "\n")
+        self.process.stdin.flush()
+        return self.process.stdout.readline().split()
+
+    def Close(self):
+        self.process.stdin.close()
+        self.process.wait(timeout=20)
+
+
+def CaptureSize():
+    try:
+        return os.path.getsize(os.environ["MHC_CAPTURE_FILE"])
+    except OSError:
+        return -1
+
+
+def Xdotool(*arguments):
+    subprocess.run(["xdotool"] + [str(a) for a in arguments], check=True)
+
+
+def WaitFor(condition, seconds):
+    end = time.time() + seconds
+    while time.time() < end:
+        value = condition()
+        if value:
+            return value
+        time.sleep(0.05)
+    return None
+
+
+class Check:
+    """Collects the cases; a failed expectation marks its case and the run goes on."""
+
+    def __init__(self):
+        self.cases = []
+
+    def Case(self, name):
+        self.cases.append([name, []])
+
+    def Expect(self, condition, message):
+        if not condition:
+            self.cases[-1][1].append(message)
+            print("FAILED %s: %s" % (self.cases[-1][0], message))
+        return condition
+
+    def Write(self, path):
+        failures = sum(1 for _, messages in self.cases if messages)
+        with open(path, "w") as out:
+            out.write('<?xml version="1.0" encoding="UTF-8"?>\n')
+            out.write('<testsuites tests="%d" failures="%d">\n' % (len(self.cases), failures))
+            out.write('<testsuite name="AboutBox" tests="%d" failures="%d">\n' % (len(self.cases), failures))
+            for name, messages in self.cases:
+                out.write('<testcase name=%s classname="AboutBox"' % quoteattr(name))
+                if not messages:
+                    out.write("/>\n")
+                    continue
+                out.write(">\n")
+                for message in messages:
+                    out.write("<failure message=%s/>\n" % quoteattr(message))
+                out.write("</testcase>\n")
+            out.write("</testsuite>\n</testsuites>\n")
+        return failures
+
+
+def AboutBox(probe):
+    """The About box while it is shown; None once it is closed (an ended dialog
+    is hidden at once, destroyed a little later)."""
+    answer = probe.Ask("about")
+    if answer == ["none"]:
+        return None
+    left, top, right, bottom, exstyle, alpha, owned, visible = map(int, answer)
+    if not visible:
+        return None
+    return {"rect": (left, top, right, bottom), "exstyle": exstyle, "alpha": alpha, "owned": owned}
+
+
+def MainWindow(probe):
+    answer = probe.Ask("main")
+    if answer == ["none"]:
+        return None
+    x, y, enabled, left, top, right, bottom = map(int, answer)
+    return {"about": (x, y), "enabled": enabled, "rect": (left, top, right, bottom)}
+
+
+def Screenshot(folder, name, rect):
+    left, top, right, bottom = rect
+    subprocess.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (right - left, bottom - top, left, top),
+                    os.path.join(folder, name)], check=False)
+
+
+def OpenAboutBox(probe):
+    """Clicks "About" once the main window takes clicks again: a box that has
+    just closed is hidden before its modal loop gives the main window back."""
+    main = WaitFor(lambda: (MainWindow(probe) or {}).get("enabled") and MainWindow(probe), 10)
+    if main is None:
+        return None
+    Xdotool("mousemove", *main["about"])
+    Xdotool("click", 1)
+    return WaitFor(lambda: AboutBox(probe), 10)
+
+
+def EnsureOpen(probe):
+    """The open About box; opened anew when an earlier step closed it."""
+    return AboutBox(probe) or OpenAboutBox(probe)
+
+
+def Focus(box):
+    """Gives the box the keyboard with a left click on its picture, which moves nothing."""
+    left, top, right, bottom = box["rect"]
+    Xdotool("mousemove", left + 40, top + 60)
+    Xdotool("click", 1)
+    time.sleep(0.3)
+
+
+def CloseWithRightButton(probe, box):
+    left, top, right, bottom = box["rect"]
+    Xdotool("mousemove", (left + right) // 2, (top + bottom) // 2)
+    Xdotool("click", 3)
+    return WaitFor(lambda: AboutBox(probe) is None, 10)
+
+
+def MusicGoesOn():
+    before = CaptureSize()
+    return WaitFor(lambda: CaptureSize() > before + 65536, 3) is not None
+
+
+def CaptureIsQuiet():
+    before = CaptureSize()
+    time.sleep(0.4)
+    return CaptureSize() == before
+
+
+def FollowFade(probe, check, closeRequest):
+    """Makes the close request while the probe watches the box's alpha, then
+    checks the fade it saw, the music during it and the silence after it."""
+    probe.process.stdin.write("fade\n")
+    probe.process.stdin.flush()
+    closeRequest()
+    elapsed, captured, alphas = probe.process.stdout.readline().split()
+    seen = [int(a) for a in alphas.split(",")] if alphas != "-" else []
+    check.Expect(len(seen) >= 10, "saw the alphas %s" % alphas)
+    check.Expect(seen and seen[0] >= 240 and seen[-1] <= 20, "fade from %s" % alphas)
+    check.Expect(all(a > b for a, b in zip(seen, seen[1:])), "alphas not falling: %s" % alphas)
+    check.Expect(all(a % 5 == 0 for a in seen), "alphas not in steps of 5: %s" % alphas)
+    check.Expect(300 <= int(elapsed) <= 3000, "the fade took %s ms" % elapsed)
+    check.Expect(int(captured) > 0, "no audio captured during the fade")
+    check.Expect(WaitFor(lambda: AboutBox(probe) is None, 5), "the box did not close")
+    check.Expect(CaptureIsQuiet(), "audio goes on after the box closed")
+
+
+def Run(program, probePath, screenshots, check):
+    probe = Probe(probePath)
+    app = subprocess.Popen(["wine", program], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        check.Case("MainWindowAppears")
+        main = WaitFor(lambda: MainWindow(probe), 60)
+        if not check.Expect(main is not None, "the main window did not appear"):
+            return
+        time.sleep(1.5)  # until the caption has been drawn
+        Screenshot(screenshots, "main_window.png", main["rect"])
+
+        check.Case("AboutOpensTopmostTranslucentAndOwned")
+        box = OpenAboutBox(probe)
+        if not check.Expect(box is not None, "the About box did not open"):
+            return
+        check.Expect(box["exstyle"] & WS_EX_TOPMOST, "not topmost: extended style %#x" % box["exstyle"])
+        check.Expect(box["exstyle"] & WS_EX_LAYERED, "not layered: extended style %#x" % box["exstyle"])
+        check.Expect(box["alpha"] == 230, "alpha %d, not 230" % box["alpha"])
+        check.Expect(box["owned"] == 1, "not owned by the main window")
+        width, height = map(int, subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True,
+                                                text=True, check=True).stdout.split())
+        left, top, right, bottom = box["rect"]
+        check.Expect(abs(left + right - width) <= 2 and abs(top + bottom - height) <= 2,
+                     "not centred on the %dx%d screen: %s" % (width, height, box["rect"]))
+        check.Expect(MainWindow(probe)["enabled"] == 0, "the main window stays enabled under the box")
+        time.sleep(0.5)
+        Screenshot(screenshots, "about_box.png", box["rect"])
+
+        check.Case("MusicPlaysWhileOpen")
+        check.Expect(MusicGoesOn(), "no audio captured while the box is open")
+
+        check.Case("EscAndEnterDoNothing")
+        box = AboutBox(probe)
+        Focus(box)
+        for key in ("Escape", "Return"):
+            Xdotool("key", key)
+            time.sleep(0.4)
+            check.Expect(AboutBox(probe) is not None, "%s closed the box" % key)
+
+        check.Case("LeftClickWithoutMovingLeavesItThere")
+        box = EnsureOpen(probe)
+        left, top, right, bottom = box["rect"]
+        grip = (left + 40, top + 60)  # on the picture: the statics let the mouse through
+        Xdotool("mousemove", *grip)
+        Xdotool("click", 1)
+        time.sleep(0.4)
+        check.Expect(AboutBox(probe)["rect"] == box["rect"], "moved to %s from %s" % (AboutBox(probe)["rect"], box["rect"]))
+
+        check.Case("LeftDragMovesIt")
+        # There and back: under Wine a closed box can linger unseen a moment
+        # where it was, and must not stand over the "About" button then.
+        for dx, dy in ((60, 40), (-60, -40)):
+            before = AboutBox(probe)
+            left, top, right, bottom = before["rect"]
+            start = (left + 40, top + 60)
+            Xdotool("mousemove", *start)
+            Xdotool("mousedown", 1)
+            for step in range(1, 11):
+                Xdotool("mousemove", start[0] + dx * step // 10, start[1] + dy * step // 10)
+                time.sleep(0.03)
+            Xdotool("mouseup", 1)
+            moved = WaitFor(lambda: AboutBox(probe)["rect"] != before["rect"] and AboutBox(probe), 3)
+            expected = (left + dx, top + dy, right + dx, bottom + dy)
+            check.Expect(moved is not None and moved["rect"] == expected,
+                         "after a drag by (%d, %d) from %s: %s" % (dx, dy, before["rect"], moved and moved["rect"]))
+
+        check.Case("RightPressDoesNothingReleaseFadesAndCloses")
+        box = EnsureOpen(probe)
+        left, top, right, bottom = box["rect"]
+        Xdotool("mousemove", (left + right) // 2, (top + bottom) // 2)
+        Xdotool("mousedown", 3)
+        time.sleep(0.4)
+        check.Expect(AboutBox(probe) is not None and AboutBox(probe)["alpha"] == 230, "pressing the right button acted")
+        FollowFade(probe, check, lambda: Xdotool("mouseup", 3))
+
+        check.Case("AltF4AlsoFadesAndCloses")
+        box = EnsureOpen(probe)
+        Focus(box)
+        FollowFade(probe, check, lambda: Xdotool("key", "alt+F4"))
+
+        check.Case("MainWindowUsableAgain")
+        main = MainWindow(probe)
+        check.Expect(main["enabled"] == 1, "the main window stays disabled")
+        # Under Wine without a window manager the hidden box may wait for one
+        # more input event before its modal loop ends, and that first click is
+        # spent on it; a click on the main window's caption gives it that event.
+        if not WaitFor(lambda: probe.Ask("boxes") == ["0"], 2):
+            left, top, right, bottom = main["rect"]
+            Xdotool("mousemove", (left + right) // 2, top + 8)
+            Xdotool("click", 1)
+            check.Expect(WaitFor(lambda: probe.Ask("boxes") == ["0"], 3), "the closed box is never destroyed")
+        Xdotool("mousemove", *map(int, probe.Ask("input")))
+        Xdotool("click", 1)
+        Xdotool("type", "abc")
+        check.Expect(WaitFor(lambda: probe.Ask("adler") == ["024D0127"], 3), "typing did not reach the Input box")
+
+        check.Case("TwentyOpeningsPlayEachTimeAndLeaveNothing")
+        threads = int(probe.Ask("threads")[0])
+        for round in range(ROUNDS):
+            box = OpenAboutBox(probe)
+            if not check.Expect(box is not None, "round %d: the box did not open" % round):
+                break
+            check.Expect(MusicGoesOn(), "round %d: no music" % round)
+            check.Expect(CloseWithRightButton(probe, box), "round %d: the box did not close" % round)
+            check.Expect(CaptureIsQuiet(), "round %d: a device still plays" % round)
+            check.Expect(WaitFor(lambda: int(probe.Ask("threads")[0]) <= threads, 2),
+                         "round %d: %s threads, %d before" % (round, probe.Ask("threads")[0], threads))
+    finally:
+        app.kill()
+        app.wait()
+        probe.Close()
+
+
+def main(arguments):
+    program, probePath, screenshots, results = arguments
+    os.makedirs(screenshots, exist_ok=True)
+    check = Check()
+    try:
+        Run(program, probePath, screenshots, check)
+    except Exception as error:  # a broken step fails the case it was in
+        check.cases.append(["Run", ["stopped: %r" % error]])
+        traceback.print_exc()
+    return 1 if check.Write(results) else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

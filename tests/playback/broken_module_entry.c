@@ -1,0 +1,2 @@
+// A resource-only library carries no code of its own; the linker wants one object.
+int BrokenModuleMarker;
