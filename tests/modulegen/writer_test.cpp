@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <math.h>
 #include <stdint.h>
 #include <string.h>
 #include <vector>
+#include "instruments.h"
 #include "xm_writer.h"
 
 namespace {
@@ -96,6 +98,22 @@ TEST(XmWriter, FourBitCodesTrackALargeSwingWithoutDrifting)
     // decoder is back within half the smallest step of the value.
     for (size_t i = 12; i < values.size(); i += 25)
         EXPECT_NEAR(values[i], decoded[i], 1) << "value " << i;
+}
+
+// The hi-hat is the module's sample stored as 4-bit codes: its noise has to
+// come through them well above the noise of the coding itself.
+TEST(XmWriter, FourBitCodesCarryTheHatClearly)
+{
+    std::vector<SongInstrument> instruments = BuildInstruments();
+    const SongSample& hat = instruments.at(kHat - 1).samples.at(0);
+    ASSERT_TRUE(hat.packed4Bit);
+    std::vector<int> decoded = DecodeDeltaCodes4(EncodeDeltaCodes4(hat.values));
+    double signal = 0.0, noise = 0.0;
+    for (size_t i = 0; i < hat.values.size(); ++i) {
+        signal += static_cast<double>(hat.values[i]) * hat.values[i];
+        noise += static_cast<double>(decoded[i] - hat.values[i]) * (decoded[i] - hat.values[i]);
+    }
+    EXPECT_GE(10.0 * log10(signal / noise), 15.0) << "signal to coding noise, dB";
 }
 
 // One channel, one pattern of two rows, a 16-bit looped sample with both

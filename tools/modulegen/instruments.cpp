@@ -9,6 +9,9 @@ const double kBaseRate = 8363.0;
 const int8_t kOctaveUp = 12;
 const int8_t kTwoOctavesUp = 24;
 const uint8_t kCentre = 128;
+// A centred pulse narrower than half its period reaches further up than down,
+// so it takes the whole range to keep about the level it had uncentred.
+const double kCentredPulsePeak = 1.0;
 
 SongSample MakeSample(const char* name, std::vector<int16_t> values, bool is16Bit)
 {
@@ -72,6 +75,7 @@ SongInstrument Kick()
     double click = 0.6;
     for (int i = 0; i < 60; ++i, click *= 0.93)
         body[i] += click * NextNoise(noise);
+    RemoveMeanUnderBump(body);
     ScaleToPeak(body, 1.0);
     SongSample sample = MakeSample("sine kick", QuantizeTo8Bit(body), false);
     sample.volume = 64;
@@ -89,6 +93,7 @@ SongInstrument Snare()
         value = 0.45 * value + 0.8 * level * LowPass(smooth, NextNoise(noise), 0.55);
         level *= 0.9987;
     }
+    RemoveMeanUnderBump(tone);
     ScaleToPeak(tone, 0.95);
     SongSample sample = MakeSample("noise snare", QuantizeTo8Bit(tone), false);
     sample.volume = 56;
@@ -114,6 +119,7 @@ Signal HissyNoise(int length, uint32_t seed, double cut, double fade)
 SongInstrument Hat()
 {
     Signal hiss = HissyNoise(1201, 0xC0FFEE, 0.35, 0.9965);
+    RemoveMeanUnderBump(hiss);
     ScaleToPeak(hiss, 0.9);
     SongSample sample = MakeSample("hat, 4-bit deltas", QuantizeTo8Bit(hiss), false);
     sample.packed4Bit = true;
@@ -127,17 +133,19 @@ SongInstrument Hat()
 // envelope does the long decay.
 SongInstrument Crash()
 {
-    Signal hiss = HissyNoise(6000, 0xC4A54, 0.25, 1.0);
+    const size_t attack = 3000;
+    Signal hiss = HissyNoise(2 * attack, 0xC4A54, 0.25, 1.0);
     Signal ring(hiss.size());
     double level = 1.0;
     for (size_t i = 0; i < hiss.size(); ++i) {
         ring[i] = level * (hiss[i] + (i >= 37 ? 0.5 * ring[i - 37] : 0.0));
-        if (i < 3000)
+        if (i < attack)
             level *= 0.99977;
     }
+    RemoveLoopMean(ring, attack, attack);
     ScaleToPeak(ring, 0.85);
     SongSample sample = MakeSample("noise crash", QuantizeTo8Bit(ring), false);
-    SetLoop(sample, kForwardLoop, 3000, 3000);
+    SetLoop(sample, kForwardLoop, attack, attack);
     sample.volume = 40;
     sample.panning = 96;
     sample.relativeNote = kTwoOctavesUp;
@@ -155,6 +163,7 @@ SongInstrument Tom()
     double level = 0.3;
     for (int i = 0; i < 300; ++i, level *= 0.99)
         body[i] += level * NextNoise(noise);
+    RemoveMeanUnderBump(body);
     ScaleToPeak(body, 0.95);
     SongSample sample = MakeSample("sine tom", QuantizeTo16Bit(body), true);
     sample.volume = 56;
@@ -167,18 +176,20 @@ SongInstrument Tom()
 SongInstrument Bass()
 {
     const int period = 128;  // C-2 at the base rate, so two octaves up
+    const int settling = 4 * period;  // the cut-off closes; the loop is as long
     Signal wave;
     double stage1 = 0.0, stage2 = 0.0, cut = 0.55;
-    for (int i = 0; i < 8 * period; ++i) {
+    for (int i = 0; i < 2 * settling; ++i) {
         double phase = static_cast<double>(i) / period;
         double raw = 0.7 * SawWave(phase) + 0.3 * PulseWave(phase, 0.5);
-        if (i < 4 * period)
-            cut = 0.12 + 0.43 * (1.0 - static_cast<double>(i) / (4 * period));
+        if (i < settling)
+            cut = 0.12 + 0.43 * (1.0 - static_cast<double>(i) / settling);
         wave.push_back(LowPass(stage2, LowPass(stage1, raw, cut), cut));
     }
+    RemoveLoopMean(wave, settling, settling);
     ScaleToPeak(wave, 0.9);
     SongSample sample = MakeSample("filtered saw", QuantizeTo16Bit(wave), true);
-    SetLoop(sample, kForwardLoop, 4 * period, 4 * period);
+    SetLoop(sample, kForwardLoop, settling, settling);
     sample.volume = 52;
     sample.relativeNote = kTwoOctavesUp;
     SongInstrument instrument = MakeInstrument("Bass", sample);
@@ -216,7 +227,8 @@ void SetLeadEnvelopes(SongInstrument& instrument)
 SongInstrument Lead()
 {
     Signal wave = PulseWidthSweep(64, 16, 0.6);
-    ScaleToPeak(wave, 0.75);
+    RemoveLoopMean(wave, 0, wave.size());
+    ScaleToPeak(wave, kCentredPulsePeak);
     SongSample sample = MakeSample("pwm pulse", QuantizeTo8Bit(wave), false);
     SetLoop(sample, kForwardLoop, 0, static_cast<uint32_t>(wave.size()));
     sample.volume = 44;
@@ -231,7 +243,12 @@ SongInstrument Lead()
 SongInstrument Echo()
 {
     Signal wave = PulseWidthSweep(64, 16, 0.22);
-    ScaleToPeak(wave, 0.75);
+    RemoveLoopMean(wave, 0, wave.size());
+    ScaleToPeak(wave, kCentredPulsePeak);
+    // Upside down, so that its narrow peaks and the lead's do not pile up on
+    // the same side of the mix.
+    for (double& value : wave)
+        value = -value;
     SongSample sample = MakeSample("dark pwm pulse", QuantizeTo8Bit(wave), false);
     SetLoop(sample, kForwardLoop, 0, static_cast<uint32_t>(wave.size()));
     sample.volume = 26;
@@ -252,7 +269,8 @@ SongInstrument Arp()
         for (int i = 0; i < 8 * period; ++i)
             wave.push_back(LowPass(state, PulseWave(static_cast<double>(i) / period, 0.25), 0.7));
     }
-    ScaleToPeak(wave, 0.7);
+    RemoveLoopMean(wave, 0, wave.size());
+    ScaleToPeak(wave, kCentredPulsePeak);
     SongSample sample = MakeSample("quarter pulse", QuantizeTo8Bit(wave), false);
     SetLoop(sample, kForwardLoop, 0, static_cast<uint32_t>(wave.size()));
     sample.volume = 28;
@@ -280,6 +298,7 @@ SongInstrument Pad()
         }
         wave.push_back(value);
     }
+    RemoveLoopMean(wave, leadIn, half);
     ScaleToPeak(wave, 0.8);
     SongSample sample = MakeSample("cosine organ", QuantizeTo16Bit(wave), true);
     SetLoop(sample, kPingPongLoop, leadIn, half);

@@ -58,6 +58,35 @@ void ScaleToPeak(Signal& signal, double peak)
         value *= peak / highest;
 }
 
+void RemoveLoopMean(Signal& signal, size_t loopStart, size_t loopLength)
+{
+    if (loopLength == 0)
+        return;
+    double sum = 0.0;
+    for (size_t i = loopStart; i < loopStart + loopLength; ++i)
+        sum += signal[i];
+    double mean = sum / loopLength;
+    for (double& value : signal)
+        value -= mean;
+}
+
+void RemoveMeanUnderBump(Signal& signal)
+{
+    size_t length = signal.size();
+    if (length < 3)
+        return;  // a bump that is 0 at both ends needs a middle
+    Signal bump;
+    double bumpSum = 0.0, sum = 0.0;
+    for (size_t i = 0; i < length; ++i) {
+        double rise = SineOfTurns(0.5 * static_cast<double>(i) / (length - 1));
+        bump.push_back(rise * rise);
+        bumpSum += bump[i];
+        sum += signal[i];
+    }
+    for (size_t i = 0; i < length; ++i)
+        signal[i] -= sum / bumpSum * bump[i];
+}
+
 namespace {
 
 std::vector<int16_t> Quantize(const Signal& signal, double fullScale)
