@@ -22,6 +22,8 @@ int32_t Voice() { return VoiceIndex(&Song.channels[0]); }
 int32_t VibratoPosition() { return Song.channels[0].vibratoPosition; }
 int32_t TremoloPosition() { return Song.channels[0].tremoloPosition; }
 int32_t GlobalVolume() { return Song.globalVolume; }
+int32_t KeyOff() { return Song.channels[0].keyOff; }
+int32_t VoicePosition() { return static_cast<int32_t>(Song.channels[0].voice->position); }
 
 struct TickCase {
     const char* name;
@@ -109,6 +111,21 @@ const TickCase kTickCases[] = {
      {64, 32}},
     {"H slides with its memory", 2, {0, 0, 0, 0x11, 0x08}, {0, 0, 0, 0x11, 0}, GlobalVolume,
      {64, 56, 56, 48}},
+    {"Fy stores 16 y as the speed of 3xx", 3, {0, 0, 0xF1, 0, 0}, {NoteE4, 0, 0, 0x3, 0}, Period,
+     {4608, 4608, 4608, 4608, 4544, 4480}},
+    {"volume column B steps on later ticks before 4xy", 3, {0, 0, 0xB8, 0x4, 0x40}, None,
+     PeriodDelta, {0, 11, 15}},
+    {"delayed note clears the key-off", 3, {NoteKeyOff, 0, 0, 0, 0}, {NoteC4, 0, 0, 0xE, 0xD1},
+     KeyOff, {1, 1, 1, 1, 0, 0}},
+    {"ED restores the panning, the delayed note applies Cy", 3, {NoteG4, InstrumentB, 0xC2, 0xE, 0xD2},
+     None, Panning, {SampleAPanning, SampleAPanning, 32}},
+    {"900 reuses the offset", 1, {NoteC4, 0, 0, 0x9, 0x02}, {NoteC4, 0, 0, 0x9, 0}, VoicePosition,
+     {512, 512}},
+    {"R1y lowers by 1", 2, {0, 0, 0, 0x1B, 0x11}, None, Volume, {48, 47}},
+    {"R5y lowers by 16", 2, {0, 0, 0, 0x1B, 0x51}, None, Volume, {48, 32}},
+    {"R7y halves", 2, {0, 0, 0, 0x1B, 0x71}, None, Volume, {48, 24}},
+    {"RBy raises by 4", 2, {0, 0, 0, 0x1B, 0xB1}, None, Volume, {48, 52}},
+    {"REy times 3 / 2, clamped", 2, {0, 0, 0, 0x1B, 0xE1}, None, Volume, {48, 64}},
 };
 
 class TickTable : public ::testing::TestWithParam<TickCase> {};

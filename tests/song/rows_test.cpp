@@ -116,6 +116,21 @@ TEST(Rows, TremoloOffsetStaysInTheVolumeWhenTheTremoloStops)
     EXPECT_EQ(SampleAVolume + lastOffset, Channel0()->volume);
 }
 
+// An instrument reset restarts the vibrato phase unless E4y chose a waveform
+// of 4 or more, which keeps it running across notes.
+TEST(Rows, InstrumentResetRestartsVibratoUnlessWaveformKeepsIt)
+{
+    const struct { uint8_t waveformParam; int32_t position; } cases[] = {{0x40, 0}, {0x44, 12}};
+    for (const auto& c : cases) {
+        BuildSong(1, 3, 125);
+        SetCell(0, 0, 0, NoteC4, InstrumentA, 0, 0x4, 0x41);
+        SetCell(0, 1, 0, 0, 0, 0, 0xE, c.waveformParam);
+        SetCell(0, 2, 0, NoteC4, InstrumentA);
+        RunTicks(7);
+        EXPECT_EQ(c.position, Channel0()->vibratoPosition) << "E" << std::hex << +c.waveformParam;
+    }
+}
+
 // Nothing may read an instrument table that does not exist: every note plays
 // EmptySample, and the instrument effects find an all-zero instrument.
 TEST(Rows, ModuleWithoutInstrumentsPlaysEmptySample)
