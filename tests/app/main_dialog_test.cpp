@@ -103,6 +103,7 @@ TEST_F(MainDialog, CarriesItsIcon)
 {
     HICON icon = reinterpret_cast<HICON>(SendMessageA(window, WM_GETICON, ICON_BIG, 0));
     ASSERT_NE(nullptr, icon);
+    EXPECT_EQ(0, SendMessageA(window, WM_GETICON, ICON_SMALL, 0)) << "the small icon belongs to the About box";
     HRSRC group = FindResourceA(NULL, MAKEINTRESOURCEA(IDI_PROGRAM), RT_GROUP_ICON);
     ASSERT_NE(nullptr, group);
     // GRPICONDIR: one entry, 100 x 100 at 24 bits per pixel.
