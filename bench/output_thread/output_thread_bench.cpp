@@ -12,9 +12,9 @@
 #include <tlhelp32.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <string>
 #include "about_ids.h"
 #include "block_render.h"
+#include "capture_file.h"
 #include "module_source.h"
 #include "player_heap.h"
 #include "playback_control.h"
@@ -56,16 +56,6 @@ static HANDLE OpenOutputThread()
     }
     CloseHandle(snapshot);
     return found;
-}
-
-static long long CaptureSize()
-{
-    char unixPath[MAX_PATH] = "";
-    GetEnvironmentVariableA("MHC_CAPTURE_FILE", unixPath, sizeof unixPath);
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExA((std::string("Z:") + unixPath).c_str(), GetFileExInfoStandard, &data))
-        return -1;
-    return (long long)data.nFileSizeHigh << 32 | data.nFileSizeLow;
 }
 
 // CPU seconds per second of music for FillBlock alone.

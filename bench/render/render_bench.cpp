@@ -16,6 +16,7 @@
 #include "block_render.h"
 #include "module_source.h"
 #include "player_heap.h"
+#include "test_files.h"
 #include "xm_loader.h"
 
 namespace {
@@ -90,20 +91,6 @@ struct Peer {
 const Peer Peers[] = {{"ours", RenderOurs}, {"libxmp", RenderXmp}, {"libopenmpt", RenderOpenmpt}};
 const int PeerCount = sizeof Peers / sizeof Peers[0];
 
-bool ReadFile(const std::string& path, std::vector<uint8_t>* bytes)
-{
-    FILE* file = fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        return false;
-    }
-    int c;
-    while ((c = fgetc(file)) != EOF) {
-        bytes->push_back(static_cast<uint8_t>(c));
-    }
-    fclose(file);
-    return true;
-}
-
 std::string BaseName(const std::string& path)
 {
     size_t slash = path.find_last_of('/');
@@ -113,7 +100,7 @@ std::string BaseName(const std::string& path)
 void BenchModule(const std::string& path)
 {
     std::vector<uint8_t> image;
-    if (!ReadFile(path, &image)) {
+    if (!ReadWholeFile(path, &image)) {
         printf("| %-16s | absent |\n", BaseName(path).c_str());
         return;
     }

@@ -14,6 +14,7 @@
 #include <string.h>
 #include <string>
 #include "about_ids.h"
+#include "capture_file.h"
 #include "resource_ids.h"
 
 static HWND MainWindow() { return FindWindowA("#32770", "Morvane's Hash Calculator"); }
@@ -65,16 +66,6 @@ static int Alpha(HWND window)
     if (!GetLayeredWindowAttributes(window, NULL, &alpha, &flags) || !(flags & LWA_ALPHA))
         return -1;
     return alpha;
-}
-
-static long long CaptureSize()
-{
-    char unixPath[MAX_PATH] = "";
-    GetEnvironmentVariableA("MHC_CAPTURE_FILE", unixPath, sizeof unixPath);
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExA((std::string("Z:") + unixPath).c_str(), GetFileExInfoStandard, &data))
-        return -1;
-    return (long long)data.nFileSizeHigh << 32 | data.nFileSizeLow;
 }
 
 static void DescribeAboutBox()

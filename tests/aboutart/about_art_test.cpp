@@ -1,26 +1,18 @@
 #include <gtest/gtest.h>
 #include <algorithm>
-#include <stdio.h>
-#include <string.h>
 #include "about_art.h"
+#include "load_le.h"
+#include "test_files.h"
 
 namespace {
 
 uint8_t Drawn[PictureFileLength];
-uint8_t Committed[PictureFileLength + 1];
-
-uint32_t LoadLe32(const uint8_t* at) { return at[0] | at[1] << 8 | at[2] << 16 | uint32_t(at[3]) << 24; }
-uint32_t LoadLe16(const uint8_t* at) { return at[0] | at[1] << 8; }
 
 TEST(AboutArt, CommittedPictureIsWhatTheGeneratorDraws)
 {
     DrawAboutPicture(Drawn);
-    FILE* file = fopen(SOURCE_ROOT "/resources/about.bmp", "rb");
-    ASSERT_NE(nullptr, file) << "resources/about.bmp is missing";
-    size_t length = fread(Committed, 1, sizeof Committed, file);
-    fclose(file);
-    ASSERT_EQ(size_t(PictureFileLength), length) << "regenerate with build/host/tools/aboutart/aboutart";
-    EXPECT_EQ(0, memcmp(Drawn, Committed, PictureFileLength)) << "regenerate with build/host/tools/aboutart/aboutart";
+    ExpectFileHolds(SOURCE_ROOT "/resources/about.bmp", Drawn, PictureFileLength,
+                    "regenerate with build/host/tools/aboutart/aboutart");
 }
 
 TEST(AboutArt, UncompressedBottomUp250By100At24Bits)

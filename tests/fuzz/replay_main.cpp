@@ -5,21 +5,9 @@
 #include <stdio.h>
 #include <string>
 #include <vector>
+#include "test_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
-
-static bool ReadWholeFile(const char* path, std::vector<uint8_t>* bytes)
-{
-    FILE* file = fopen(path, "rb");
-    if (!file)
-        return false;
-    uint8_t buffer[65536];
-    size_t count;
-    while ((count = fread(buffer, 1, sizeof buffer, file)) > 0)
-        bytes->insert(bytes->end(), buffer, buffer + count);
-    fclose(file);
-    return true;
-}
 
 static std::string BaseName(const std::string& path)
 {

@@ -1,25 +1,17 @@
 #include <gtest/gtest.h>
-#include <stdio.h>
-#include <string.h>
 #include "icon_art.h"
+#include "load_le.h"
+#include "test_files.h"
 
 namespace {
 
 uint8_t Drawn[IconFileLength];
-uint8_t Committed[IconFileLength + 1];
-
-uint32_t LoadLe32(const uint8_t* at) { return at[0] | at[1] << 8 | at[2] << 16 | uint32_t(at[3]) << 24; }
-uint32_t LoadLe16(const uint8_t* at) { return at[0] | at[1] << 8; }
 
 TEST(IconArt, CommittedIconIsWhatTheGeneratorDraws)
 {
     DrawProgramIcon(Drawn);
-    FILE* file = fopen(SOURCE_ROOT "/resources/program.ico", "rb");
-    ASSERT_NE(nullptr, file) << "resources/program.ico is missing";
-    size_t length = fread(Committed, 1, sizeof Committed, file);
-    fclose(file);
-    ASSERT_EQ(size_t(IconFileLength), length) << "regenerate with build/host/tools/iconart/iconart";
-    EXPECT_EQ(0, memcmp(Drawn, Committed, IconFileLength)) << "regenerate with build/host/tools/iconart/iconart";
+    ExpectFileHolds(SOURCE_ROOT "/resources/program.ico", Drawn, IconFileLength,
+                    "regenerate with build/host/tools/iconart/iconart");
 }
 
 TEST(IconArt, OneImageOf100By100At24Bits)

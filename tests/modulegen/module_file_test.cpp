@@ -9,24 +9,12 @@
 #include <string>
 #include <vector>
 #include "score.h"
+#include "test_files.h"
 
 namespace {
 
 const char kCommittedModule[] = SOURCE_ROOT "/resources/module.xm";
 const char kGeneratedModule[] = BUILD_ROOT "/modulegen-module.xm";
-
-std::vector<uint8_t> ReadFile(const char* path)
-{
-    std::vector<uint8_t> bytes;
-    FILE* file = fopen(path, "rb");
-    if (file == nullptr)
-        return bytes;
-    int c;
-    while ((c = fgetc(file)) != EOF)
-        bytes.push_back(static_cast<uint8_t>(c));
-    fclose(file);
-    return bytes;
-}
 
 uint32_t Le16(const std::vector<uint8_t>& b, size_t at) { return b.at(at) | b.at(at + 1) << 8; }
 uint32_t Le32(const std::vector<uint8_t>& b, size_t at) { return Le16(b, at) | Le16(b, at + 2) << 16; }
@@ -36,8 +24,8 @@ TEST(ModuleFile, GeneratorReproducesCommittedModule)
     remove(kGeneratedModule);
     std::string command = std::string("\"") + MODULEGEN_PROGRAM + "\" \"" + kGeneratedModule + "\"";
     ASSERT_EQ(0, system(command.c_str()));
-    std::vector<uint8_t> generated = ReadFile(kGeneratedModule);
-    std::vector<uint8_t> committed = ReadFile(kCommittedModule);
+    std::vector<uint8_t> generated = FileBytes(kGeneratedModule);
+    std::vector<uint8_t> committed = FileBytes(kCommittedModule);
     ASSERT_FALSE(generated.empty());
     ASSERT_EQ(committed.size(), generated.size()) << "regenerate: modulegen resources/module.xm";
     for (size_t i = 0; i < committed.size(); ++i)
@@ -110,7 +98,7 @@ FileShape WalkHeaders(const std::vector<uint8_t>& file)
 
 TEST(ModuleFile, HeadersAddUpToTheFile)
 {
-    std::vector<uint8_t> file = ReadFile(kCommittedModule);
+    std::vector<uint8_t> file = FileBytes(kCommittedModule);
     ASSERT_GE(file.size(), 336u);
     EXPECT_LE(file.size(), 65536u);
     EXPECT_EQ(0, memcmp(file.data(), "Extended Module: ", 17));

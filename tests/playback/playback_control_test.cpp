@@ -11,6 +11,7 @@
 #include "block_render.h"
 #include "playback_control.h"
 #include "playback_test_support.h"
+#include "test_files.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ int Playback::baselineHeaps;
 
 TEST_F(Playback, StartPlaysTheRenderedRingFirstThenTheSongGoesOn)
 {
-    std::vector<uint8_t> reference = WavData(ReadWholeFile(kReferencePath));
+    std::vector<uint8_t> reference = WavData(FileBytes(kReferencePath));
     ASSERT_GE(reference.size(), size_t(64 * RingBytes)) << kReferencePath << " (made by xm2wav) is missing or short";
     DeleteFileA(CapturePath().c_str());
     // What an earlier playback left in the ring must not pass for this one's start.
@@ -69,7 +70,7 @@ TEST_F(Playback, StartPlaysTheRenderedRingFirstThenTheSongGoesOn)
     Sleep(1500);
     PlayModule(0, NULL, 0);
 
-    std::vector<uint8_t> captured = ReadWholeFile(CapturePath());
+    std::vector<uint8_t> captured = FileBytes(CapturePath());
     ASSERT_GT(captured.size(), size_t(4 * RingBytes)) << "the device played too little";
     ASSERT_TRUE(std::equal(reference.begin(), reference.begin() + RingBytes, captured.begin()))
         << "the first 16 blocks differ from what xm2wav renders";

@@ -1,7 +1,7 @@
 #include "playback_test_support.h"
 #include <tlhelp32.h>
-#include <stdio.h>
 #include <string.h>
+#include "load_le.h"
 #include "playback_control.h"
 
 // NtQueryInformationThread's class for the address a thread was started at.
@@ -71,42 +71,12 @@ int CountHeaps()
     return int(GetProcessHeaps(0, nullptr));
 }
 
-std::string CapturePath()
-{
-    char unixPath[MAX_PATH] = "";
-    GetEnvironmentVariableA("MHC_CAPTURE_FILE", unixPath, sizeof unixPath);
-    return std::string("Z:") + unixPath;
-}
-
-int64_t CaptureSize()
-{
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExA(CapturePath().c_str(), GetFileExInfoStandard, &data))
-        return -1;
-    return int64_t(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
-}
-
 bool CaptureIsQuiet()
 {
     int64_t before = CaptureSize();
     Sleep(300);
     return CaptureSize() == before;
 }
-
-std::vector<uint8_t> ReadWholeFile(const std::string& path)
-{
-    std::vector<uint8_t> bytes;
-    FILE* file = fopen(path.c_str(), "rb");
-    if (file == nullptr)
-        return bytes;
-    uint8_t chunk[65536];
-    for (size_t got; (got = fread(chunk, 1, sizeof chunk, file)) > 0;)
-        bytes.insert(bytes.end(), chunk, chunk + got);
-    fclose(file);
-    return bytes;
-}
-
-static uint32_t LoadLe32(const uint8_t* at) { return at[0] | at[1] << 8 | at[2] << 16 | uint32_t(at[3]) << 24; }
 
 std::vector<uint8_t> WavData(const std::vector<uint8_t>& wav)
 {

@@ -5,6 +5,7 @@
 #include <stdint.h>
 #include <string>
 #include <vector>
+#include "capture_file.h"
 
 // Output threads of the player alive in this process, found by their start address.
 int CountOutputThreads();
@@ -22,16 +23,8 @@ int OutputThreadPriority();
 // Heaps of this process; the player adds one while it plays.
 int CountHeaps();
 
-// The capture file named by MHC_CAPTURE_FILE, as a Windows path.
-std::string CapturePath();
-
-// Its size in bytes; -1 when it does not exist.
-int64_t CaptureSize();
-
 // Whether the capture file stays the same size for 300 ms: no device writes to it.
 bool CaptureIsQuiet();
-
-std::vector<uint8_t> ReadWholeFile(const std::string& path);
 
 // The PCM bytes of a WAV file's data chunk; empty when there is none.
 std::vector<uint8_t> WavData(const std::vector<uint8_t>& wav);

@@ -1,11 +1,11 @@
 // The loader's refusals, truncated images, failing allocations and real files.
 #include <gtest/gtest.h>
-#include <stdio.h>
 #include <string>
 #include <vector>
 #include "module_check.h"
 #include "module_source.h"
 #include "player_heap.h"
+#include "test_files.h"
 #include "xm_image.h"
 #include "xm_module.h"
 
@@ -181,19 +181,6 @@ TEST_F(LoaderRobustness, EveryFailingAllocationFailsTheLoad)
     EXPECT_EQ(complete, DescribeModule());
 }
 
-bool ReadFile(const std::string& path, Bytes* bytes)
-{
-    FILE* file = fopen(path.c_str(), "rb");
-    if (!file)
-        return false;
-    uint8_t buffer[65536];
-    size_t count;
-    while ((count = fread(buffer, 1, sizeof buffer, file)) > 0)
-        bytes->insert(bytes->end(), buffer, buffer + count);
-    fclose(file);
-    return true;
-}
-
 const char* const kSharedModules[] = {
     "arpeggio.xm", "autovibrato-turnoff.xm", "dream-candy.xm", "effect-memory.xm", "ghosts.xm",
     "glissando-control.xm", "instrument-fadeout.xm", "note-delay.xm", "panning-law.xm",
@@ -207,12 +194,12 @@ TEST_F(LoaderRobustness, RealModulesLoadAndKeepTheInvariants)
 {
     std::string folder = SOURCE_ROOT "/../shared/xm/";
     Bytes probe;
-    if (!ReadFile(folder + "dream-candy.xm", &probe))
+    if (!ReadWholeFile(folder + "dream-candy.xm", &probe))
         GTEST_SKIP() << "the shared modules are not beside the project (" << folder << ")";
     for (const char* name : kSharedModules) {
         SCOPED_TRACE(name);
         Bytes image;
-        ASSERT_TRUE(ReadFile(folder + name, &image));
+        ASSERT_TRUE(ReadWholeFile(folder + name, &image));
         ASSERT_TRUE(LoadImage(image));
         EXPECT_LE(Source.readPosition, Source.imageSize);
         EXPECT_EQ("", ModuleInvariantFault());
@@ -222,7 +209,7 @@ TEST_F(LoaderRobustness, RealModulesLoadAndKeepTheInvariants)
 TEST_F(LoaderRobustness, DreamCandyListsAsPublished)
 {
     Bytes image;
-    if (!ReadFile(SOURCE_ROOT "/../shared/xm/dream-candy.xm", &image))
+    if (!ReadWholeFile(SOURCE_ROOT "/../shared/xm/dream-candy.xm", &image))
         GTEST_SKIP() << "the shared modules are not beside the project";
     ASSERT_TRUE(LoadImage(image));
     EXPECT_EQ(24u, Module.channelCount);

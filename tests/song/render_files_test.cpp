@@ -1,7 +1,6 @@
 // Whole modules through the loader and FillBlock: our own module's loop point
 // and level, and every real module of the shared collection without a fault.
 #include <dirent.h>
-#include <stdio.h>
 #include <gtest/gtest.h>
 #include <math.h>
 #include <stdlib.h>
@@ -12,6 +11,7 @@
 #include "module_source.h"
 #include "player_heap.h"
 #include "song_clock.h"
+#include "test_files.h"
 #include "xm_image.h"
 #include "song_fixture.h"
 #include "xm_loader.h"
@@ -21,22 +21,6 @@ namespace {
 
 const char* const OwnModule = SOURCE_ROOT "/resources/module.xm";
 const char* const SharedModules = SOURCE_ROOT "/../shared/xm";
-
-std::vector<uint8_t> ReadFileBytes(const char* path)
-{
-    std::vector<uint8_t> bytes;
-    FILE* file = fopen(path, "rb");
-    if (file == nullptr) {
-        return bytes;
-    }
-    uint8_t chunk[65536];
-    size_t n;
-    while ((n = fread(chunk, 1, sizeof chunk, file)) > 0) {
-        bytes.insert(bytes.end(), chunk, chunk + n);
-    }
-    fclose(file);
-    return bytes;
-}
 
 bool Load(const std::vector<uint8_t>& image)
 {
@@ -153,7 +137,7 @@ TEST(RenderFiles, SmallModuleLoopsWhenTheClockSays)
 
 TEST(RenderFiles, OwnModuleLoopsOnTimeAndIsNotSilent)
 {
-    std::vector<uint8_t> image = ReadFileBytes(OwnModule);
+    std::vector<uint8_t> image = FileBytes(OwnModule);
     if (image.empty()) {
         GTEST_SKIP() << OwnModule << " is not there yet (composed on another branch)";
     }
@@ -201,7 +185,7 @@ TEST(RenderFiles, SharedModulesRenderWithoutFault)
     const uint32_t Blocks = 10 * OutputRate / MixBlockFrames;
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
-        std::vector<uint8_t> image = ReadFileBytes((std::string(SharedModules) + "/" + name).c_str());
+        std::vector<uint8_t> image = FileBytes(std::string(SharedModules) + "/" + name);
         if (!Load(image)) {
             continue;  // refused cleanly: nothing to play
         }

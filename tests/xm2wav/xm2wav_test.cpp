@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 #include "block_render.h"
+#include "test_files.h"
 #include "xm_image.h"
 
 namespace {
@@ -24,16 +25,8 @@ int RunTool(const std::string& arguments)
 
 std::string ErrorText()
 {
-    FILE* file = fopen((Folder + "/stderr.txt").c_str(), "rb");
-    std::string text;
-    int c;
-    while (file && (c = fgetc(file)) != EOF) {
-        text += static_cast<char>(c);
-    }
-    if (file) {
-        fclose(file);
-    }
-    return text;
+    Bytes text = FileBytes(Folder + "/stderr.txt");
+    return std::string(text.begin(), text.end());
 }
 
 void WriteFile(const std::string& path, const Bytes& bytes)
@@ -42,20 +35,6 @@ void WriteFile(const std::string& path, const Bytes& bytes)
     ASSERT_NE(nullptr, file);
     fwrite(bytes.data(), 1, bytes.size(), file);
     fclose(file);
-}
-
-Bytes ReadFile(const std::string& path)
-{
-    Bytes bytes;
-    FILE* file = fopen(path.c_str(), "rb");
-    int c;
-    while (file && (c = fgetc(file)) != EOF) {
-        bytes.push_back(static_cast<uint8_t>(c));
-    }
-    if (file) {
-        fclose(file);
-    }
-    return bytes;
 }
 
 uint32_t Le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
@@ -92,7 +71,7 @@ TEST(Xm2wav, WritesWhatTheRingHolds)
     const std::string input = Folder + "/small.xm", output = Folder + "/small.wav";
     WriteFile(input, image);
     ASSERT_EQ(0, RunTool(input + " " + output + " --seconds 0.5")) << ErrorText();
-    const Bytes wav = ReadFile(output);
+    const Bytes wav = FileBytes(output);
     const uint32_t frames = 24000;
     ASSERT_EQ(44u + 4 * frames, wav.size());
     EXPECT_EQ(0, memcmp(wav.data(), "RIFF", 4));
@@ -125,7 +104,7 @@ TEST(Xm2wav, LoopsStopAfterTheSongWentBack)
     // Two passes of 4 rows x 3 ticks x 800 frames, and the rest of the block
     // in which the second ended.
     const uint32_t frames = (2 * 4 * 3 * 800 / MixBlockFrames + 1) * MixBlockFrames;
-    EXPECT_EQ(44u + 4 * frames, ReadFile(output).size());
+    EXPECT_EQ(44u + 4 * frames, FileBytes(output).size());
 }
 
 TEST(Xm2wav, RefusesMissingAndDamagedFiles)
