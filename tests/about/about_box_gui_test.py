@@ -15,7 +15,11 @@ import subprocess
 import sys
 import time
 import traceback
-from xml.sax.saxutils import quoteattr
+
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../support"))
+import wine_gui
+from wine_gui import EndProgram, PrepareWine, Results, ScratchFolder, Screenshot, StartProgram, WaitFor
 
 WS_EX_TOPMOST = 0x8
 WS_EX_LAYERED = 0x80000
@@ -45,51 +49,8 @@ def CaptureSize():
 
 
 def Xdotool(*arguments):
-    subprocess.run(["xdotool"] + [str(a) for a in arguments], check=True)
-
-
-def WaitFor(condition, seconds):
-    end = time.time() + seconds
-    while time.time() < end:
-        value = condition()
-        if value:
-            return value
-        time.sleep(0.05)
-    return None
-
-
-class Check:
-    """Collects the cases; a failed expectation marks its case and the run goes on."""
-
-    def __init__(self):
-        self.cases = []
-
-    def Case(self, name):
-        self.cases.append([name, []])
-
-    def Expect(self, condition, message):
-        if not condition:
-            self.cases[-1][1].append(message)
-            print("FAILED %s: %s" % (self.cases[-1][0], message))
-        return condition
-
-    def Write(self, path):
-        failures = sum(1 for _, messages in self.cases if messages)
-        with open(path, "w") as out:
-            out.write('<?xml version="1.0" encoding="UTF-8"?>\n')
-            out.write('<testsuites tests="%d" failures="%d">\n' % (len(self.cases), failures))
-            out.write('<testsuite name="AboutBox" tests="%d" failures="%d">\n' % (len(self.cases), failures))
-            for name, messages in self.cases:
-                out.write('<testcase name=%s classname="AboutBox"' % quoteattr(name))
-                if not messages:
-                    out.write("/>\n")
-                    continue
-                out.write(">\n")
-                for message in messages:
-                    out.write("<failure message=%s/>\n" % quoteattr(message))
-                out.write("</testcase>\n")
-            out.write("</testsuite>\n</testsuites>\n")
-        return failures
+    """The mouse and keyboard of this test: a failed xdotool stops the run."""
+    return wine_gui.Xdotool(*arguments, check=True)
 
 
 def AboutBox(probe):
@@ -110,12 +71,6 @@ def MainWindow(probe):
         return None
     x, y, enabled, left, top, right, bottom = map(int, answer)
     return {"about": (x, y), "enabled": enabled, "rect": (left, top, right, bottom)}
-
-
-def Screenshot(folder, name, rect):
-    left, top, right, bottom = rect
-    subprocess.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (right - left, bottom - top, left, top),
-                    os.path.join(folder, name)], check=False)
 
 
 def OpenAboutBox(probe):
@@ -180,14 +135,15 @@ def FollowFade(probe, check, closeRequest):
 
 def Run(program, probePath, screenshots, check):
     probe = Probe(probePath)
-    app = subprocess.Popen(["wine", program], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    scratch = ScratchFolder()
+    app = StartProgram(program, scratch.name)
     try:
         check.Case("MainWindowAppears")
         main = WaitFor(lambda: MainWindow(probe), 60)
         if not check.Expect(main is not None, "the main window did not appear"):
             return
         time.sleep(1.5)  # until the caption has been drawn
-        Screenshot(screenshots, "main_window.png", main["rect"])
+        Screenshot(os.path.join(screenshots, "main_window.png"), rect=main["rect"])
 
         check.Case("AboutOpensTopmostTranslucentAndOwned")
         box = OpenAboutBox(probe)
@@ -197,14 +153,13 @@ def Run(program, probePath, screenshots, check):
         check.Expect(box["exstyle"] & WS_EX_LAYERED, "not layered: extended style %#x" % box["exstyle"])
         check.Expect(box["alpha"] == 230, "alpha %d, not 230" % box["alpha"])
         check.Expect(box["owned"] == 1, "not owned by the main window")
-        width, height = map(int, subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True,
-                                                text=True, check=True).stdout.split())
+        width, height = map(int, Xdotool("getdisplaygeometry"))
         left, top, right, bottom = box["rect"]
         check.Expect(abs(left + right - width) <= 2 and abs(top + bottom - height) <= 2,
                      "not centred on the %dx%d screen: %s" % (width, height, box["rect"]))
         check.Expect(MainWindow(probe)["enabled"] == 0, "the main window stays enabled under the box")
         time.sleep(0.5)
-        Screenshot(screenshots, "about_box.png", box["rect"])
+        Screenshot(os.path.join(screenshots, "about_box.png"), rect=box["rect"])
 
         check.Case("MusicPlaysWhileOpen")
         check.Expect(MusicGoesOn(), "no audio captured while the box is open")
@@ -286,19 +241,21 @@ def Run(program, probePath, screenshots, check):
             check.Expect(WaitFor(lambda: int(probe.Ask("threads")[0]) <= threads, 2),
                          "round %d: %s threads, %d before" % (round, probe.Ask("threads")[0], threads))
     finally:
-        app.kill()
-        app.wait()
+        EndProgram(app)
         probe.Close()
+        scratch.cleanup()
 
 
 def main(arguments):
     program, probePath, screenshots, results = arguments
     os.makedirs(screenshots, exist_ok=True)
-    check = Check()
+    PrepareWine()
+    check = Results("AboutBox")
     try:
         Run(program, probePath, screenshots, check)
     except Exception as error:  # a broken step fails the case it was in
-        check.cases.append(["Run", ["stopped: %r" % error]])
+        check.Case("Run")
+        check.Fail("stopped: %r" % error)
         traceback.print_exc()
     return 1 if check.Write(results) else 0
 

@@ -9,13 +9,15 @@ screenshots of the window in ARTIFACT_FOLDER.
 """
 import hashlib
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
 import time
 import zlib
-from xml.sax.saxutils import quoteattr
+
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../support"))
+from wine_gui import (EndProgram, ExitCode, FindWindow, PrepareWine, Results, ScratchFolder, Screenshot,
+                      StartProgram, WaitFor, WindowSize, Xdotool)
 
 TITLE = "Morvane's Hash Calculator"
 RULE = b"=" * 95 + b"\r\n"
@@ -47,38 +49,11 @@ def Report(results):
     return b"".join(lines)
 
 
-def Xdotool(*args):
-    return subprocess.run(["xdotool"] + [str(a) for a in args], capture_output=True, text=True).stdout.split()
-
-
-def WaitFor(condition, seconds=20):
-    end = time.time() + seconds
-    while time.time() < end:
-        value = condition()
-        if value:
-            return value
-        time.sleep(0.2)
-    return None
-
-
-def WindowSize(window):
-    shell = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window], capture_output=True,
-                           text=True).stdout.split()
-    geometry = dict(line.split("=", 1) for line in shell)
-    return int(geometry["WIDTH"]), int(geometry["HEIGHT"])
-
-
-def FindWindow(name, seconds=20):
-    found = WaitFor(lambda: Xdotool("search", "--name", "^%s$" % name), seconds)
-    return found[0] if found else None
-
-
 class Program:
     """One run of the program in the scratch folder."""
 
     def __init__(self, exe, folder):
-        self.process = subprocess.Popen(["wine", os.path.abspath(exe)], cwd=folder, stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL)
+        self.process = StartProgram(exe, folder)
         self.window = FindWindow(TITLE)
         if self.window is None:
             raise RuntimeError("the window did not show up")
@@ -105,47 +80,6 @@ class Program:
         Xdotool("type", "--delay", 60, text)
         time.sleep(0.5)
 
-    def Wait(self, seconds=10):
-        try:
-            return self.process.wait(seconds)
-        except subprocess.TimeoutExpired:
-            return None
-
-    def End(self):
-        if self.process.poll() is None:
-            self.process.kill()
-            self.process.wait()
-
-
-class Checks:
-    def __init__(self):
-        self.cases = []
-
-    def Run(self, name, check):
-        start = time.time()
-        try:
-            check()
-            failure = None
-        except Exception as error:  # a failed check or a broken run both fail the case
-            failure = "%s: %s" % (type(error).__name__, error)
-        self.cases.append((name, time.time() - start, failure))
-        print("[%s] %s%s" % ("FAILED" if failure else "  OK  ", name, ": " + failure if failure else ""))
-
-    def Write(self, path):
-        failures = sum(1 for case in self.cases if case[2])
-        with open(path, "w") as out:
-            out.write('<?xml version="1.0" encoding="UTF-8"?>\n')
-            out.write('<testsuites tests="%d" failures="%d">\n' % (len(self.cases), failures))
-            out.write('  <testsuite name="Program" tests="%d" failures="%d">\n' % (len(self.cases), failures))
-            for name, seconds, failure in self.cases:
-                out.write('    <testcase name="%s" classname="Program" time="%.2f"' % (name, seconds))
-                if failure:
-                    out.write('>\n      <failure message=%s/>\n    </testcase>\n' % quoteattr(failure))
-                else:
-                    out.write('/>\n')
-            out.write('  </testsuite>\n</testsuites>\n')
-        return failures
-
 
 def Expect(condition, message):
     if not condition:
@@ -158,15 +92,11 @@ def WindowsPath(path):
 
 def main(exe, artifacts, result_path):
     os.makedirs(artifacts, exist_ok=True)
-    os.environ.setdefault("WINEPREFIX", os.path.join(os.path.dirname(os.path.abspath(__file__)),
-                                                     "../../build/wineprefix"))
-    os.environ.setdefault("WINEDEBUG", "-all")
-    # Without a window manager Wine draws the caption and its close button itself.
-    subprocess.run(["wine", "reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", "Decorated", "/d", "N",
-                    "/f"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    folder = tempfile.mkdtemp(prefix="morvane-gui-")
+    PrepareWine()
+    scratch = ScratchFolder()
+    folder = scratch.name
     saved = os.path.join(folder, "saved.txt")
-    checks = Checks()
+    checks = Results("Program")
 
     def SystemImportsOnly():
         headers = subprocess.run(["i686-w64-mingw32-objdump", "-p", exe], capture_output=True, text=True,
@@ -180,12 +110,12 @@ def main(exe, artifacts, result_path):
     try:
         program = Program(exe, folder)
 
-        def Screenshot():
+        def WindowScreenshot():
             target = os.path.join(artifacts, "main-window.png")
-            subprocess.run(["import", "-window", program.window, target], check=True)
+            Expect(Screenshot(target, program.window), "import took no screenshot")
             Expect(os.path.getsize(target) > 0, "no screenshot")
             print("screenshot of the empty window: " + target)
-        checks.Run("WindowShowsUpWithItsTitle", Screenshot)
+        checks.Run("WindowShowsUpWithItsTitle", WindowScreenshot)
 
         def SaveEmpty():
             program.Click(SAVE)
@@ -206,7 +136,7 @@ def main(exe, artifacts, result_path):
             with open(saved, "rb") as report:
                 content = report.read()
             Expect(content == Report([b"abc"] + ABC_RESULTS), "saved.txt differs: %r" % content)
-            subprocess.run(["import", "-window", program.window, os.path.join(artifacts, "abc-window.png")])
+            Screenshot(os.path.join(artifacts, "abc-window.png"), program.window)
         checks.Run("TypedAbcSavesThe767ByteReport", SaveAbc)
 
         def EnterAndEsc():
@@ -251,12 +181,12 @@ def main(exe, artifacts, result_path):
                         b"SHA256    : " + hashlib.sha256(content).hexdigest().upper().encode()]
             for line in expected:
                 Expect(line in lines[3:14], "no line %r in %r" % (line, lines[3:14]))
-            subprocess.run(["import", "-window", program.window, os.path.join(artifacts, "file-window.png")])
+            Screenshot(os.path.join(artifacts, "file-window.png"), program.window)
         checks.Run("FileChosenThroughBrowseIsShownAndSaved", ChooseFile)
 
         def ExitButton():
             program.Click(EXIT)
-            Expect(program.Wait() == 0, "exit code %r" % program.process.poll())
+            Expect(ExitCode(program.process) == 0, "exit code %r" % program.process.poll())
         checks.Run("ExitButtonEndsWithCode0", ExitButton)
 
         def CloseButton():
@@ -265,25 +195,25 @@ def main(exe, artifacts, result_path):
                 width = WindowSize(again.window)[0]
                 # The close button is the rightmost one of the caption.
                 Xdotool("mousemove", "--window", again.window, width - FRAME - 9, FRAME + 8, "click", 1)
-                Expect(again.Wait() == 0, "exit code %r" % again.process.poll())
+                Expect(ExitCode(again.process) == 0, "exit code %r" % again.process.poll())
             finally:
-                again.End()
+                EndProgram(again.process)
         checks.Run("CloseButtonEndsWithCode0", CloseButton)
 
         def AltF4():
             again = Program(exe, folder)
             try:
                 again.Keys("alt+F4")
-                Expect(again.Wait() == 0, "exit code %r" % again.process.poll())
+                Expect(ExitCode(again.process) == 0, "exit code %r" % again.process.poll())
             finally:
-                again.End()
+                EndProgram(again.process)
         checks.Run("AltF4EndsWithCode0", AltF4)
     except RuntimeError as error:
         checks.Run("ProgramStarts", lambda: Expect(False, str(error)))
     finally:
         if program is not None:
-            program.End()
-        shutil.rmtree(folder, ignore_errors=True)
+            EndProgram(program.process)
+        scratch.cleanup()
     return 1 if checks.Write(result_path) else 0
 
 
