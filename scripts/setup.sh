@@ -24,7 +24,9 @@ EnsurePackages() {
     $sudo dpkg --add-architecture i386
   fi
   $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  # With recommends: Wine's bring its own fonts (the dialogs' Tahoma) and the X
+  # libraries that the window tests measure against.
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
 }
 
 # BuildTree NAME [cmake options...]: configures and builds build/NAME. It configures
