@@ -1,0 +1,65 @@
+// Hashing one input of any size with any of the eleven algorithms at once: one
+// reading thread fills a fixed ring of chunks, and the algorithms run on the
+// machine's cores, each on its own streaming record (MD2, the slowest, alone).
+// Memory stays at HashChunkCount * HashChunkSize whatever the input's size.
+//
+// A job reports through its listener, from its own threads: the owner copies
+// what it needs out of each call and never reaches into the job's records.
+#pragma once
+#include <stdint.h>
+#include "digest.h"
+
+enum { HashChunkSize = 1 << 20, HashChunkCount = 16 };
+
+enum HashJobStatus {
+    HashJobCompleted,   // every requested row has reported its result
+    HashJobCancelled,   // CancelHashJob was called before the end
+    HashJobReadFailed,  // the read function failed part-way; no row reported a result
+};
+
+// Reads up to `capacity` bytes into `buffer` and returns how many it read: 0 at
+// the end of the input, or -1 after a read error, with the system's error code
+// in *error. Called on the job's reading thread only, never after `ended`.
+typedef int64_t (*HashReadFunction)(void* source, uint8_t* buffer, uint32_t capacity, uint32_t* error);
+
+// Called on the job's threads; none of them may block for long.
+struct HashJobListener {
+    void* context;
+    // `row` (of DigestTable) has taken in `bytesDone` bytes: at most once per chunk.
+    void (*progress)(void* context, uint32_t row, uint64_t bytesDone);
+    // `row`'s result as uppercase hex text (FormatDigestHex), NUL-terminated; once
+    // per requested row, only after the whole input was read, never when cancelled.
+    void (*finished)(void* context, uint32_t row, const char* hex);
+    // Last call of the job, exactly once; `error` is the read function's code.
+    void (*ended)(void* context, HashJobStatus status, uint32_t error);
+};
+
+struct HashJobSettings {
+    HashReadFunction read;
+    void* source;
+    uint64_t expectedSize;   // for progress only; 0 when unknown (a pipe)
+    uint32_t rows;           // bit r set: compute row r of DigestTable
+    HashJobListener listener;
+};
+
+enum { AllDigestRows = (1u << DigestCount) - 1 };
+
+struct HashJob;
+
+// Starts the job's threads and returns at once; NULL when they could not be
+// started (nothing was called then). The settings are copied.
+HashJob* StartHashJob(const HashJobSettings* settings);
+
+// Asks the job to stop; returns at once. Every thread of the job notices within
+// one slice of work (well under 0.1 s), and `ended` reports HashJobCancelled.
+void CancelHashJob(HashJob* job);
+
+// Waits until `ended` has returned, then frees the job.
+void WaitHashJob(HashJob* job);
+
+// Gives the job up: it frees itself after `ended`. The pointer is invalid after.
+void ReleaseHashJob(HashJob* job);
+
+// The same work on the calling thread, start to end, with the same listener
+// calls: for small inputs, where threads would cost more than they save.
+HashJobStatus RunHashJob(const HashJobSettings* settings, uint32_t* error);
