@@ -4,12 +4,10 @@
 // counters; the chunks' bytes are read by the workers outside it, since a slot
 // is not refilled before every worker has moved past it.
 #include "hash_job.h"
+#include <stdlib.h>
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
-#include <new>
-#include <thread>
 #include "digest_stream.h"
+#include "job_threads.h"
 
 // A worker looks at the cancel flag after each slice: MD2, the slowest, takes
 // a few milliseconds over one.
@@ -70,14 +68,14 @@ static void FinishRows(HashRows* rows, const std::atomic<bool>& cancelled, const
 enum ChunkEnd { ChunkFull, InputEnded, ChunkReadFailed, ChunkCancelled };
 
 // Reads until the chunk is full, the input ends, a read fails or the job is cancelled.
-static ChunkEnd FillChunk(const HashJobSettings& settings, uint8_t* chunk, uint32_t* filled, uint32_t* error,
-                          const std::atomic<bool>& cancelled)
+static ChunkEnd FillChunk(const HashJobSettings& settings, uint8_t* chunk, uint32_t capacity, uint32_t* filled,
+                          uint32_t* error, const std::atomic<bool>& cancelled)
 {
     *filled = 0;
-    while (*filled < HashChunkSize) {
+    while (*filled < capacity) {
         if (cancelled.load())
             return ChunkCancelled;
-        int64_t count = settings.read(settings.source, chunk + *filled, HashChunkSize - *filled, error);
+        int64_t count = settings.read(settings.source, chunk + *filled, capacity - *filled, error);
         if (count < 0)
             return ChunkReadFailed;
         if (count == 0)
@@ -102,10 +100,13 @@ static HashJobStatus EndStatus(bool readFailed, bool inputEnded, uint32_t finish
     return inputEnded && finished == requested ? HashJobCompleted : HashJobCancelled;
 }
 
+struct HashJob;
+
 struct HashWorker {
     HashRows rows;
     uint64_t chunksDone;      // guarded by the job's lock
-    std::thread thread;
+    HashJob* job;
+    JobThread* thread;
 };
 
 struct HashJob {
@@ -113,12 +114,12 @@ struct HashJob {
     uint8_t* ring;            // HashChunkCount chunks; chunk n lies in slot n % HashChunkCount
     uint32_t workerCount;
     HashWorker worker[DigestCount];
-    std::thread reader;
+    JobThread* reader;
     std::atomic<bool> cancelled;
 
-    std::mutex lock;          // guards what follows
-    std::condition_variable chunkReady;   // workers wait for the next chunk
-    std::condition_variable slotFree;     // the reader waits for the slowest worker
+    // Guards what follows. Workers wait on ChunkReadySignal for the next
+    // chunk, the reader on SlotFreeSignal for the slowest worker.
+    JobSync* sync;
     uint32_t chunkLength[HashChunkCount];
     uint64_t chunksRead;      // chunks published
     bool inputEnded;          // no chunk follows the last one published
@@ -132,29 +133,29 @@ static uint8_t* ChunkOf(HashJob* job, uint64_t chunk)
     return job->ring + (size_t)(chunk % HashChunkCount) * HashChunkSize;
 }
 
-static void RunWorker(HashJob* job, HashWorker* worker)
+static void RunWorker(void* argument)
 {
+    HashWorker* worker = static_cast<HashWorker*>(argument);
+    HashJob* job = worker->job;
     StartRows(&worker->rows);
     for (uint64_t next = 0;; next++) {
-        uint32_t length;
-        {
-            std::unique_lock<std::mutex> hold(job->lock);
-            job->chunkReady.wait(hold, [&] {
-                return job->cancelled.load() || job->readFailed || next < job->chunksRead || job->inputEnded;
-            });
-            if (job->cancelled.load() || job->readFailed)
-                return;
-            if (next == job->chunksRead)
-                break;
-            length = job->chunkLength[next % HashChunkCount];
-        }
+        LockJobSync(job->sync);
+        while (!(job->cancelled.load() || job->readFailed || next < job->chunksRead || job->inputEnded))
+            WaitJobSignal(job->sync, ChunkReadySignal);
+        bool stop = job->cancelled.load() || job->readFailed;
+        bool done = next == job->chunksRead;
+        uint32_t length = job->chunkLength[next % HashChunkCount];
+        UnlockJobSync(job->sync);
+        if (stop)
+            return;
+        if (done)
+            break;
         if (!FeedRows(&worker->rows, ChunkOf(job, next), length, job->cancelled, job->settings.listener))
             return;
-        {
-            std::lock_guard<std::mutex> hold(job->lock);
-            worker->chunksDone = next + 1;
-        }
-        job->slotFree.notify_one();
+        LockJobSync(job->sync);
+        worker->chunksDone = next + 1;
+        UnlockJobSync(job->sync);
+        WakeJobSignal(job->sync, SlotFreeSignal);
     }
     FinishRows(&worker->rows, job->cancelled, job->settings.listener);
 }
@@ -171,49 +172,49 @@ static bool SlotFree(const HashJob* job, uint64_t chunk)
 
 static void FreeJob(HashJob* job)
 {
-    delete[] job->ring;
-    delete job;
+    if (job->sync)
+        DestroyJobSync(job->sync);
+    free(job->ring);
+    free(job);
 }
 
-static void RunReader(HashJob* job)
+static void RunReader(void* argument)
 {
+    HashJob* job = static_cast<HashJob*>(argument);
     uint32_t error = 0;
     for (uint64_t chunk = 0;; chunk++) {
-        {
-            std::unique_lock<std::mutex> hold(job->lock);
-            job->slotFree.wait(hold, [&] { return job->cancelled.load() || SlotFree(job, chunk); });
-        }
+        LockJobSync(job->sync);
+        while (!(job->cancelled.load() || SlotFree(job, chunk)))
+            WaitJobSignal(job->sync, SlotFreeSignal);
+        UnlockJobSync(job->sync);
         uint32_t filled = 0;
-        ChunkEnd end = FillChunk(job->settings, ChunkOf(job, chunk), &filled, &error, job->cancelled);
-        {
-            std::lock_guard<std::mutex> hold(job->lock);
-            if (end == ChunkReadFailed)
-                job->readFailed = true;
-            if (end != ChunkReadFailed && end != ChunkCancelled && filled > 0) {
-                job->chunkLength[chunk % HashChunkCount] = filled;
-                job->chunksRead = chunk + 1;
-            }
-            if (end == InputEnded)
-                job->inputEnded = true;
+        ChunkEnd end = FillChunk(job->settings, ChunkOf(job, chunk), HashChunkSize, &filled, &error, job->cancelled);
+        LockJobSync(job->sync);
+        if (end == ChunkReadFailed)
+            job->readFailed = true;
+        if (end != ChunkReadFailed && end != ChunkCancelled && filled > 0) {
+            job->chunkLength[chunk % HashChunkCount] = filled;
+            job->chunksRead = chunk + 1;
         }
-        job->chunkReady.notify_all();
+        if (end == InputEnded)
+            job->inputEnded = true;
+        UnlockJobSync(job->sync);
+        WakeJobSignal(job->sync, ChunkReadySignal);
         if (end != ChunkFull)
             break;
     }
     uint32_t finished = 0;
     for (uint32_t i = 0; i < job->workerCount; i++) {
-        job->worker[i].thread.join();
+        JoinJobThread(job->worker[i].thread);
         finished += job->worker[i].rows.finished;
     }
     HashJobStatus status = EndStatus(job->readFailed, job->inputEnded, finished, CountRows(job->settings.rows));
     const HashJobListener& listener = job->settings.listener;
     listener.ended(listener.context, status, status == HashJobReadFailed ? error : 0);
-    bool released;
-    {
-        std::lock_guard<std::mutex> hold(job->lock);
-        job->ended = true;
-        released = job->released;
-    }
+    LockJobSync(job->sync);
+    job->ended = true;
+    bool released = job->released;
+    UnlockJobSync(job->sync);
     if (released)
         FreeJob(job);
 }
@@ -231,7 +232,7 @@ static void ShareRows(HashJob* job)
         md2.row[0] = Md2Row;
         rows &= ~(1u << Md2Row);
     }
-    uint32_t cores = std::thread::hardware_concurrency();
+    uint32_t cores = CountJobProcessors();
     uint32_t groups = cores > job->workerCount + 1 ? cores - job->workerCount : 1;
     uint32_t others = CountRows(rows);
     if (groups > others)
@@ -257,11 +258,13 @@ static void ShareRows(HashJob* job)
 
 HashJob* StartHashJob(const HashJobSettings* settings)
 {
-    HashJob* job = new (std::nothrow) HashJob();
+    // All zero: no thread, no chunk, nothing ended; the flag false.
+    HashJob* job = static_cast<HashJob*>(calloc(1, sizeof(HashJob)));
     if (!job)
         return nullptr;
-    job->ring = new (std::nothrow) uint8_t[(size_t)HashChunkCount * HashChunkSize];
-    if (!job->ring) {
+    job->ring = static_cast<uint8_t*>(malloc((size_t)HashChunkCount * HashChunkSize));
+    job->sync = CreateJobSync();
+    if (!job->ring || !job->sync) {
         FreeJob(job);
         return nullptr;
     }
@@ -270,14 +273,18 @@ HashJob* StartHashJob(const HashJobSettings* settings)
     // The workers first: until the reader publishes a chunk they only wait,
     // so a job whose reader cannot start ends without a call.
     uint32_t started = 0;
-    try {
-        for (; started < job->workerCount; started++)
-            job->worker[started].thread = std::thread(RunWorker, job, &job->worker[started]);
-        job->reader = std::thread(RunReader, job);
-    } catch (...) {
+    for (; started < job->workerCount; started++) {
+        job->worker[started].job = job;
+        job->worker[started].thread = StartJobThread(RunWorker, &job->worker[started]);
+        if (!job->worker[started].thread)
+            break;
+    }
+    if (started == job->workerCount)
+        job->reader = StartJobThread(RunReader, job);
+    if (!job->reader) {
         CancelHashJob(job);
         for (uint32_t i = 0; i < started; i++)
-            job->worker[i].thread.join();
+            JoinJobThread(job->worker[i].thread);
         FreeJob(job);
         return nullptr;
     }
@@ -286,31 +293,32 @@ HashJob* StartHashJob(const HashJobSettings* settings)
 
 void CancelHashJob(HashJob* job)
 {
-    {
-        std::lock_guard<std::mutex> hold(job->lock);
-        job->cancelled.store(true);
-    }
-    job->chunkReady.notify_all();
-    job->slotFree.notify_all();
+    LockJobSync(job->sync);
+    job->cancelled.store(true);
+    UnlockJobSync(job->sync);
+    WakeJobSignal(job->sync, ChunkReadySignal);
+    WakeJobSignal(job->sync, SlotFreeSignal);
 }
 
 void WaitHashJob(HashJob* job)
 {
-    job->reader.join();
+    JoinJobThread(job->reader);
     FreeJob(job);
 }
 
 void ReleaseHashJob(HashJob* job)
 {
-    std::unique_lock<std::mutex> hold(job->lock);
-    if (!job->ended) {
-        job->reader.detach();
+    LockJobSync(job->sync);
+    bool ended = job->ended;
+    if (!ended) {
+        DetachJobThread(job->reader);
         job->released = true;
-        return;
     }
-    hold.unlock();
-    job->reader.join();
-    FreeJob(job);
+    UnlockJobSync(job->sync);
+    if (ended) {
+        JoinJobThread(job->reader);
+        FreeJob(job);
+    }
 }
 
 HashJobStatus RunHashJob(const HashJobSettings* settings, uint32_t* error)
@@ -323,16 +331,16 @@ HashJobStatus RunHashJob(const HashJobSettings* settings, uint32_t* error)
         if ((settings->rows >> row) & 1)
             rows.row[rows.count++] = row;
     StartRows(&rows);
-    uint8_t* chunk = new uint8_t[HashChunkSize];
+    // A slice on the caller's stack is chunk enough for the small inputs this is for.
+    uint8_t chunk[HashSliceSize];
     *error = 0;
     ChunkEnd end;
     do {
         uint32_t filled = 0;
-        end = FillChunk(*settings, chunk, &filled, error, never);
+        end = FillChunk(*settings, chunk, sizeof chunk, &filled, error, never);
         if (end != ChunkReadFailed && filled > 0)
             FeedRows(&rows, chunk, filled, never, listener);
     } while (end == ChunkFull);
-    delete[] chunk;
     if (end == InputEnded)
         FinishRows(&rows, never, listener);
     HashJobStatus status = EndStatus(end == ChunkReadFailed, end == InputEnded, rows.finished, rows.count);
