@@ -128,6 +128,38 @@ TEST(StepEnvelope, ThirteenPointsActAsTwelve)
     EXPECT_EQ(EnvelopePointLimit(7), 7);
 }
 
+// A loop start at or past the point count reads the stored points there. Three
+// centre points, the loop closing at point 0, and a stored hard-left point at
+// the loop start: taken, the panning sits hard left from the first tick.
+TEST(StepEnvelope, LoopStartPastThePointCountReadsTheStoredPoints)
+{
+    struct Case { uint8_t loopStart, pointCount; int32_t output; };
+    const Case cases[] = {
+        {3, 3, 0}, {7, 3, 0}, {10, 3, 0},   // taken
+        {11, 3, 32}, {20, 3, 32},           // its successor would be a 13th point
+        {11, 12, 0},                        // below the count: an ordinary loop
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "loop start " << int(c.loopStart) << " of " << int(c.pointCount));
+        XmInstrument instrument{};
+        for (uint16_t i = 0; i < XmEnvelopePoints; i++)
+            instrument.panningEnvelope[i] = {(uint16_t)(4 * i), 32};
+        if (c.loopStart < XmEnvelopePoints)
+            instrument.panningEnvelope[c.loopStart].y = 0;
+        instrument.panningPointCount = c.pointCount;
+        instrument.panningType = EnvelopeOn | EnvelopeLoop;
+        instrument.panningLoopStart = c.loopStart;
+        instrument.panningLoopEnd = 0;
+        ChannelState channel = ResetChannel();
+        std::vector<int32_t> outputs;
+        for (int t = 0; t < 12; t++) {
+            StepEnvelope(&channel, &instrument, PanningEnvelope);
+            outputs.push_back(channel.panningEnvelopeOutput);
+        }
+        EXPECT_EQ(outputs, std::vector<int32_t>(12, c.output));
+    }
+}
+
 TEST(StepEnvelope, PanningUsesItsOwnFields)
 {
     XmInstrument instrument{};
