@@ -1,7 +1,7 @@
 // The volume column and the effect column: their tick-0 and later-tick parts,
 // dispatched from ProcessRow and ProcessTick.
 #pragma once
-#include "playback.h"
+#include "engine/playback.h"
 
 // Effect types of the cell's effect byte: 0..15 are 0..F, then the letters.
 enum {

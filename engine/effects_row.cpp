@@ -1,9 +1,9 @@
 // The tick-0 part of the effect column, run by ProcessRow after the note, the
 // instrument, the volume column and the envelopes of the row.
-#include "effect_steps.h"
-#include "effects.h"
-#include "mixer.h"
-#include "modulation.h"
+#include "engine/effect_steps.h"
+#include "engine/effects.h"
+#include "engine/mixer.h"
+#include "engine/modulation.h"
 
 static const int32_t SampleOffsetUnit = 256;
 static const uint8_t ExtendedPanningScale = 16;

@@ -1,8 +1,8 @@
 // The later-tick part of the effect column, run by ProcessTick on every tick of
 // a row but the first.
-#include "effect_steps.h"
-#include "effects.h"
-#include "modulation.h"
+#include "engine/effect_steps.h"
+#include "engine/effects.h"
+#include "engine/modulation.h"
 
 static const int32_t ArpeggioPhases = 3;
 static const int32_t MaxPanning = 255;

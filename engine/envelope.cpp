@@ -1,6 +1,6 @@
-#include "channel_state.h"
-#include "modulation.h"
-#include "xm_module.h"
+#include "engine/channel_state.h"
+#include "engine/modulation.h"
+#include "module/xm_module.h"
 
 // A stored point value above 64 acts as 64: the output then stays within the
 // 0..64 that the final volume's 32-bit product is sized for.

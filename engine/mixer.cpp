@@ -1,6 +1,7 @@
-#include "mixer.h"
-#include "sample_loop.h"
-#include "xm_module.h"
+#include "engine/mixer.h"
+#include "engine/sample_loop.h"
+#include "engine/song_state.h"
+#include "module/xm_module.h"
 
 int32_t MixBlock[MixBlockFrames * 2];
 

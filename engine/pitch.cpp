@@ -1,9 +1,9 @@
 #include <math.h>
 
-#include "channel_state.h"
-#include "mixer.h"
-#include "modulation.h"
-#include "xm_module.h"
+#include "engine/channel_state.h"
+#include "engine/mixer.h"
+#include "engine/modulation.h"
+#include "module/xm_module.h"
 
 // Linear table: period 4608 plays 8363 Hz; 64 units a semitone, 768 an octave.
 static const int32_t LinearBasePeriod = 7680;

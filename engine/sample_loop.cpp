@@ -1,5 +1,5 @@
-#include "sample_loop.h"
-#include "xm_module.h"
+#include "engine/sample_loop.h"
+#include "module/xm_module.h"
 
 static uint32_t WholeValues(uint64_t playPosition) { return (uint32_t)(playPosition >> 32); }
 static uint64_t AtValue(uint32_t index)            { return (uint64_t)index << 32; }

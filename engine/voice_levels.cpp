@@ -1,7 +1,8 @@
-#include "channel_state.h"
-#include "mixer.h"
-#include "modulation.h"
-#include "xm_module.h"
+#include "engine/channel_state.h"
+#include "engine/mixer.h"
+#include "engine/modulation.h"
+#include "engine/song_state.h"
+#include "module/xm_module.h"
 
 static const int32_t MaxVolume = 64;
 static const int32_t FullPanning = 255;  // 0 left .. 255 right; also the side volumes' divisor

@@ -1,9 +1,9 @@
-#include "block_render.h"
+#include "player/block_render.h"
 #include <string.h>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
-#include "song_clock.h"
+#include "player/song_clock.h"
 
 int16_t OutputRing[OutputRingBlocks][OutputBlockSamples];
 int32_t RingWriteIndex;

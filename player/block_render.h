@@ -3,7 +3,7 @@
 // The audio device and its thread sit on top of this and play the ring.
 #pragma once
 #include <stdint.h>
-#include "mixer.h"
+#include "engine/mixer.h"
 
 enum { OutputRingBlocks = 16, OutputBlockSamples = MixBlockFrames * 2 };
 

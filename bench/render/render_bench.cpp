@@ -13,11 +13,11 @@
 #include <chrono>
 #include <string>
 #include <vector>
-#include "block_render.h"
-#include "module_source.h"
-#include "player_heap.h"
+#include "player/block_render.h"
+#include "player/module_source.h"
+#include "player/player_heap.h"
 #include "test_files.h"
-#include "xm_loader.h"
+#include "player/xm_loader.h"
 
 namespace {
 

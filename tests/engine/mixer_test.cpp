@@ -5,9 +5,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "mixer.h"
-#include "sample_loop.h"
-#include "xm_module.h"
+#include "engine/mixer.h"
+#include "engine/sample_loop.h"
+#include "engine/song_state.h"
+#include "module/xm_module.h"
 
 namespace {
 

@@ -7,10 +7,11 @@
 
 #include <vector>
 
-#include "channel_state.h"
-#include "mixer.h"
-#include "modulation.h"
-#include "xm_module.h"
+#include "engine/channel_state.h"
+#include "engine/mixer.h"
+#include "engine/modulation.h"
+#include "engine/song_state.h"
+#include "module/xm_module.h"
 
 namespace {
 

@@ -3,11 +3,12 @@
 #include <string>
 #include <vector>
 #include "module_check.h"
-#include "module_source.h"
-#include "player_heap.h"
+#include "engine/song_state.h"
+#include "player/module_source.h"
+#include "player/player_heap.h"
 #include "test_files.h"
 #include "xm_image.h"
-#include "xm_module.h"
+#include "module/xm_module.h"
 
 namespace {
 

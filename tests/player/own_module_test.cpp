@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include "module_check.h"
-#include "module_source.h"
-#include "player_heap.h"
+#include "player/module_source.h"
+#include "player/player_heap.h"
 #include "xm_image.h"
-#include "xm_module.h"
+#include "module/xm_module.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // to nearest, clipped symmetrically.
 #include <gtest/gtest.h>
 #include <string.h>
-#include "block_render.h"
+#include "player/block_render.h"
 #include "song_fixture.h"
 
 namespace {

@@ -4,9 +4,10 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <vector>
-#include "mixer.h"
-#include "playback.h"
-#include "song_clock.h"
+#include "engine/mixer.h"
+#include "engine/playback.h"
+#include "engine/song_state.h"
+#include "player/song_clock.h"
 #include "song_fixture.h"
 
 namespace {
