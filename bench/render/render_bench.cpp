@@ -140,7 +140,7 @@ int main(int argc, char** argv)
     }
     if (paths.empty()) {
         paths.push_back(SOURCE_ROOT "/resources/module.xm");
-        paths.push_back(SOURCE_ROOT "/../shared/xm/dream-candy.xm");
+        paths.push_back(SHARED_MODULES "/dream-candy.xm");
     }
     printf("%u s of audio at %u Hz, stereo 16-bit, linear interpolation; best of %d rounds.\n"
            "Times real time (higher is faster); the last column is ours against the faster peer.\n\n",

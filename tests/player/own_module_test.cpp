@@ -15,7 +15,7 @@ protected:
     {
         FILE* file = fopen(SOURCE_ROOT "/resources/module.xm", "rb");
         if (!file)
-            GTEST_SKIP() << "resources/module.xm is not there yet";
+            FAIL() << "resources/module.xm is missing";
         uint8_t buffer[4096];
         size_t count;
         while ((count = fread(buffer, 1, sizeof buffer, file)) > 0)
