@@ -4,6 +4,10 @@
 
 struct MixerVoice;
 
+// A channel's volume, 0..64, and its panning, 0 left .. 255 right.
+static const int32_t MaxVolume = 64;
+static const int32_t FullPanning = 255;
+
 // What UpdateVoice passes on to the channel's voice this tick.
 enum {
     UpdateFrequency = 1,

@@ -29,7 +29,6 @@ static const int32_t PortamentoUnit = 4;
 // What an instrument reset and a delayed note start a note with.
 static const int32_t FullFadeout = 65536;
 static const int32_t FullEnvelopeVolume = 64;
-static const int32_t CentreEnvelopePanning = 32;
 
 inline uint8_t HighNibble(uint8_t value) { return value >> 4; }
 inline uint8_t LowNibble(uint8_t value) { return value & 0x0F; }

@@ -23,8 +23,6 @@ static const float OneTwelfth = 0x1.555556p-4f;
 // neighbouring note).
 enum { FinetuneSteps = 128 };
 
-// The lowest frequency any period plays: 40 Hz.
-static const uint32_t FloorFrequency = 40;
 
 // Rounds to nearest, ties to even, and keeps the result within what the caller stores.
 static double RoundWithin(double value, double highest)
@@ -65,5 +63,5 @@ void StepForPeriod(ChannelState* channel, MixerVoice* voice)
 {
     const uint32_t frequency = FrequencyForPeriod(channel->period, channel->periodDelta);
     voice->stepInteger = frequency / OutputRate;
-    voice->stepFraction = (uint32_t)(((uint64_t)(frequency % OutputRate) << 32) / OutputRate);
+    voice->stepFraction = (uint32_t)(((uint64_t)(frequency % OutputRate) << PositionFractionBits) / OutputRate);
 }

@@ -67,7 +67,7 @@ static void ResetInstrument(ChannelState* channel, const XmSample* sample)
     channel->volume = sample->volume;
     channel->panning = sample->panning;
     channel->volumeEnvelopeOutput = FullEnvelopeVolume;
-    channel->panningEnvelopeOutput = CentreEnvelopePanning;
+    channel->panningEnvelopeOutput = EnvelopeCentre;
     channel->fadeoutVolume = FullFadeout;
     ClearEnvelopeBlock(channel);
     RestartOscillators(channel);

@@ -4,7 +4,6 @@
 #include "engine/playback.h"
 #include "engine/song_state.h"
 
-static const int32_t MaxVolume = 64;
 
 static MixerVoice* OtherVoice(const MixerVoice* voice)
 {
