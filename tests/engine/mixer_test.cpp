@@ -297,7 +297,7 @@ TEST(SampleLoop, PingPongMirrorsAgreeWithOneByOne)
     EXPECT_EQ(checked, 7 * 3 * 400 * 2);
 }
 
-TEST(SampleLoop, PingPongFromTheSpecificationOfTheLoop)
+TEST(SampleLoop, PingPongMirrorsAtTheLoopEnds)
 {
     XmSample sample{};
     sample.loopStart = 100;

@@ -108,10 +108,10 @@ TEST_F(LoaderRobustness, RichModuleLoadsCompletely)
     EXPECT_EQ(4096 + 256, packed->data[1]);
 }
 
-// Laid out like the About box's original music: 12 channels, 20 patterns of
-// 64 rows, song length 20, 56 instruments of which 43 are empty with header
-// size 33 and the others have one sample with a 40-byte header.
-TEST_F(LoaderRobustness, OriginalLayoutLoadsCompletely)
+// Many patterns and many instruments, most of them empty: 12 channels, 20
+// patterns of 64 rows, song length 20, 56 instruments of which 43 are empty
+// with header size 33 and 13 have one sample with a 40-byte header.
+TEST_F(LoaderRobustness, ManyMostlyEmptyInstrumentsLoadCompletely)
 {
     ImageModule m;
     m.channelField = 12;
