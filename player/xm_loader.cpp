@@ -4,9 +4,9 @@
 #include "engine/channel_state.h"
 #include "engine/mixer.h"
 #include "engine/song_state.h"
+#include "module/xm_module.h"
 #include "player/module_source.h"
 #include "player/player_heap.h"
-#include "module/xm_module.h"
 #include "player/xm_sample_data.h"
 
 // Sizes and offsets of the file's structures, in bytes.

@@ -1,7 +1,7 @@
 #include "player/xm_sample_data.h"
 #include <string.h>
-#include "player/module_source.h"
 #include "module/xm_module.h"
+#include "player/module_source.h"
 
 enum { CodeTableEntries = 16, BytesPerCodeByte = 4 };
 

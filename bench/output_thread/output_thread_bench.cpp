@@ -13,8 +13,8 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include "about_ids.h"
-#include "player/block_render.h"
 #include "capture_file.h"
+#include "player/block_render.h"
 #include "player/module_source.h"
 #include "player/player_heap.h"
 #include "player/win32/playback_control.h"

@@ -16,8 +16,8 @@
 #include "player/block_render.h"
 #include "player/module_source.h"
 #include "player/player_heap.h"
-#include "test_files.h"
 #include "player/xm_loader.h"
+#include "test_files.h"
 
 namespace {
 

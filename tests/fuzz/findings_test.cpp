@@ -3,10 +3,10 @@
 #include <string.h>
 #include "engine/mixer.h"
 #include "engine/song_state.h"
+#include "module/xm_module.h"
 #include "player/module_source.h"
 #include "player/player_heap.h"
 #include "xm_image.h"
-#include "module/xm_module.h"
 
 namespace {
 

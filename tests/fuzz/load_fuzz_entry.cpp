@@ -9,12 +9,12 @@
 #include <string>
 #include "engine/mixer.h"
 #include "engine/song_state.h"
+#include "module/xm_module.h"
 #include "module_check.h"
-#include "player/module_source.h"
 #include "play_song.h"
+#include "player/module_source.h"
 #include "player/player_heap.h"
 #include "player/xm_loader.h"
-#include "module/xm_module.h"
 
 // Bounds one input's heap well below the sanitizers' memory limit; a module
 // that needs more is refused like one that exhausts a real heap.

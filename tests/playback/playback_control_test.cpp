@@ -9,9 +9,9 @@
 #include <string>
 #include "about_ids.h"
 #include "engine/song_state.h"
+#include "playback_test_support.h"
 #include "player/block_render.h"
 #include "player/win32/playback_control.h"
-#include "playback_test_support.h"
 #include "test_files.h"
 
 namespace {

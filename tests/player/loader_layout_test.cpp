@@ -5,11 +5,11 @@
 #include "engine/channel_state.h"
 #include "engine/mixer.h"
 #include "engine/song_state.h"
+#include "module/xm_module.h"
 #include "module_check.h"
 #include "player/module_source.h"
 #include "player/player_heap.h"
 #include "xm_image.h"
-#include "module/xm_module.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <string>
 #include <vector>
-#include "module_check.h"
 #include "engine/song_state.h"
+#include "module/xm_module.h"
+#include "module_check.h"
 #include "player/module_source.h"
 #include "player/player_heap.h"
 #include "test_files.h"
 #include "xm_image.h"
-#include "module/xm_module.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // Our own module, the About box's music, through the real loader.
 #include <gtest/gtest.h>
 #include <stdio.h>
+#include "module/xm_module.h"
 #include "module_check.h"
 #include "player/module_source.h"
 #include "player/player_heap.h"
 #include "xm_image.h"
-#include "module/xm_module.h"
 
 namespace {
 

@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 #include "engine/song_state.h"
+#include "module/xm_module.h"
 #include "player/block_render.h"
 #include "player/module_source.h"
 #include "player/player_heap.h"
 #include "player/song_clock.h"
+#include "player/xm_loader.h"
+#include "song_fixture.h"
 #include "test_files.h"
 #include "xm_image.h"
-#include "song_fixture.h"
-#include "player/xm_loader.h"
-#include "module/xm_module.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 #include <unistd.h>
 #include <vector>
 #include "engine/song_state.h"
+#include "module/xm_module.h"
 #include "player/block_render.h"
 #include "player/module_source.h"
 #include "player/player_heap.h"
 #include "player/song_clock.h"
-#include "wav_writer.h"
 #include "player/xm_loader.h"
-#include "module/xm_module.h"
+#include "wav_writer.h"
 
 namespace {
 
