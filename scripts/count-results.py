@@ -6,8 +6,9 @@ report their own cases, NAME.xml in GoogleTest's format. A program's own cases
 are counted where it wrote them; a program that failed without saying which case
 failed (a crash, a non-zero exit) counts as one more failure. Prints the names of
 the failures and ends with "N passed, N failed, N skipped", followed, when
-anything was skipped, by ": " and the skipped tests' names (PROGRAM: Suite.Case,
-or PROGRAM alone for a program that did not run); exits 1 on any failure.
+anything was skipped, by ": " and the skipped tests' names (TREE PROGRAM:
+Suite.Case, or TREE PROGRAM alone for a program that did not run; TREE is the
+build tree the results folder lies in); exits 1 on any failure.
 """
 import os
 import sys
@@ -32,6 +33,7 @@ def main(folders):
     passed = failed = 0
     failures, skips = [], []
     for folder in folders:
+        tree = os.path.basename(os.path.dirname(os.path.abspath(folder)))
         summary = os.path.join(folder, "ctest.xml")
         if not os.path.exists(summary):
             failed += 1
@@ -39,6 +41,7 @@ def main(folders):
             continue
         for program in ET.parse(summary).iter("testcase"):
             name = program.get("name")
+            label = "%s %s" % (tree, name)
             status = program.get("status")
             broke = status == "fail" or program.find("failure") is not None
             own = os.path.join(folder, name + ".xml")
@@ -46,16 +49,16 @@ def main(folders):
                 p, f, names, skipped = CountCases(own)
                 passed += p
                 failed += f
-                failures += ["%s: %s" % (name, n) for n in names]
-                skips += ["%s: %s" % (name, n) for n in skipped]
+                failures += ["%s: %s" % (label, n) for n in names]
+                skips += ["%s: %s" % (label, n) for n in skipped]
                 if broke and f == 0:
                     failed += 1
-                    failures.append("%s: exited with failure" % name)
+                    failures.append("%s: exited with failure" % label)
             elif status in ("notrun", "disabled"):
-                skips.append(name)
+                skips.append(label)
             elif broke:
                 failed += 1
-                failures.append("%s: failed" % name)
+                failures.append("%s: failed" % label)
             else:
                 passed += 1
     for line in failures:

@@ -1,6 +1,7 @@
 // The mix block's 32-bit sums as 16-bit samples: 8160 units a step, rounded
 // to nearest, clipped symmetrically.
 #include <gtest/gtest.h>
+#include <math.h>
 #include <string.h>
 #include <vector>
 #include "player/block_render.h"
@@ -87,9 +88,12 @@ TEST(Conversion, FillBlockClearsMixesConvertsAndMovesOn)
         FillBlock();
     }
     EXPECT_EQ(4, RingWriteIndex);
-    int16_t expected[OutputBlockSamples];
-    ConvertMixBlock(expected);
-    EXPECT_EQ(0, memcmp(expected, OutputRing[3], sizeof expected));
+    // MixBlock still holds the last block's sums: each sample is its sum over
+    // 8160, rounded half away from zero, within +-32767.
+    for (size_t i = 0; i < OutputBlockSamples; i++) {
+        const long expected = lround(MixBlock[i] / 8160.0);
+        ASSERT_EQ(expected > 32767 ? 32767 : expected < -32767 ? -32767 : expected, OutputRing[3][i]) << i;
+    }
     int peak = 0;
     for (int16_t s : OutputRing[3]) {
         peak = s > peak ? s : peak;
