@@ -2,8 +2,7 @@
 #include "engine/modulation.h"
 #include "module/xm_module.h"
 
-// A stored point value above 64 acts as 64: the output then stays within the
-// 0..64 that the final volume's 32-bit product is sized for.
+// A stored point value above 64 acts as 64: FinalVolume's 32-bit product is sized for 0..64.
 static const int32_t MaxEnvelopePointValue = 64;
 // A loop start at or past the point count is taken up to here: the step after
 // the jump reads the next stored point, and the twelfth is the last one stored.
