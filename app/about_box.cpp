@@ -2,7 +2,7 @@
 #include "about_box.h"
 #include "about_ids.h"
 #include "app_state.h"
-#include "playback_control.h"
+#include "player/win32/playback_control.h"
 #include "resource_ids.h"
 #include "window_opacity.h"
 

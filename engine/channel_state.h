@@ -4,6 +4,10 @@
 
 struct MixerVoice;
 
+// A channel's volume, 0..64, and its panning, 0 left .. 255 right.
+static const int32_t MaxVolume = 64;
+static const int32_t FullPanning = 255;
+
 // What UpdateVoice passes on to the channel's voice this tick.
 enum {
     UpdateFrequency = 1,
@@ -38,7 +42,7 @@ struct ChannelState {
     uint8_t panningEnvelopeEnded;
 
     int32_t volumeEnvelopeValue;     // 16.16
-    int32_t volumeEnvelopeOutput;    // 0..64
+    int32_t volumeEnvelopeOutput;    // 0..64; beyond after an Lxx before the first point (FinalVolume clamps)
     int32_t fadeoutVolume;           // 65536 at full volume
     int32_t panningEnvelopeValue;    // 16.16
     int32_t panningEnvelopeOutput;   // 0..64, 32 centre

@@ -1,6 +1,6 @@
-#include "effect_steps.h"
-#include "effects.h"
-#include "modulation.h"
+#include "engine/effect_steps.h"
+#include "engine/effects.h"
+#include "engine/modulation.h"
 
 // Waveforms 4 and above leave the oscillator's phase running across notes.
 static const uint8_t ContinuousWaveform = 4;

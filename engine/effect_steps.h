@@ -1,7 +1,7 @@
 // The steps that several effects and the volume column share.
 #pragma once
-#include "channel_state.h"
-#include "xm_module.h"
+#include "engine/channel_state.h"
+#include "module/xm_module.h"
 
 // Adds x of the memory to the volume, or takes y away when x is 0.
 void VolumeSlide(ChannelState* channel, uint8_t memory);

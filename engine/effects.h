@@ -1,7 +1,7 @@
 // The volume column and the effect column: their tick-0 and later-tick parts,
 // dispatched from ProcessRow and ProcessTick.
 #pragma once
-#include "playback.h"
+#include "engine/playback.h"
 
 // Effect types of the cell's effect byte: 0..15 are 0..F, then the letters.
 enum {
@@ -29,7 +29,6 @@ static const int32_t PortamentoUnit = 4;
 // What an instrument reset and a delayed note start a note with.
 static const int32_t FullFadeout = 65536;
 static const int32_t FullEnvelopeVolume = 64;
-static const int32_t CentreEnvelopePanning = 32;
 
 inline uint8_t HighNibble(uint8_t value) { return value >> 4; }
 inline uint8_t LowNibble(uint8_t value) { return value & 0x0F; }

@@ -1,14 +1,13 @@
 // The tick-0 part of the effect column, run by ProcessRow after the note, the
 // instrument, the volume column and the envelopes of the row.
-#include "effect_steps.h"
-#include "effects.h"
-#include "mixer.h"
-#include "modulation.h"
+#include "engine/effect_steps.h"
+#include "engine/effects.h"
+#include "engine/mixer.h"
+#include "engine/modulation.h"
 
 static const int32_t SampleOffsetUnit = 256;
 static const uint8_t ExtendedPanningScale = 16;
 static const int32_t EnvelopeOne = 1 << EnvelopeFractionBits;
-static const int64_t MaxEnvelopeValue = int64_t(FullEnvelopeVolume) * EnvelopeOne;
 
 // A memory holds the last non-zero parameter; a zero parameter reuses it.
 static uint8_t Remember(uint8_t* memory, uint8_t param)
@@ -155,13 +154,15 @@ static void EnvelopePosition(RowContext* row, uint8_t param)
     int32_t y1 = EnvelopePointValue(points[i + 1].y);
     int32_t width = points[i + 1].x - points[i].x;
     int32_t slope = width == 0 ? 0 : (y1 - y0) * EnvelopeOne / width;
-    // A first point after tick 0 (never so in a tracker's own files) would put a
-    // position before it off the line's ends: the value stays within 0..64.
-    int64_t value = int64_t(position - points[i].x) * slope + int64_t(y0) * EnvelopeOne;
-    value = value < 0 ? 0 : value > MaxEnvelopeValue ? MaxEnvelopeValue : value;
+    // A position before a first point after tick 0 lies on the line extended back
+    // from it: the output may leave 0..64 until that point is reached, and
+    // FinalVolume clamps it. Past the first point the value stays within
+    // 255 x 64 x 65536 + 64 x 65536 < 2^31; only a position 511
+    // ticks or more before it can take it out of 32 bits (WrapTo32Bits).
+    const int64_t value = int64_t(position - points[i].x) * slope + int64_t(y0) * EnvelopeOne;
     channel->volumeEnvelopeTick = position;
     channel->volumeEnvelopeSlope = slope;
-    channel->volumeEnvelopeValue = static_cast<int32_t>(value);
+    channel->volumeEnvelopeValue = WrapTo32Bits(value);
     channel->volumeEnvelopeOutput = channel->volumeEnvelopeValue >> EnvelopeFractionBits;
     channel->volumeEnvelopePoint = i + 1;
 }
@@ -200,7 +201,7 @@ static void ExtendedRowEffect(RowContext* row, uint8_t param)
         channel->waveformControl = (channel->waveformControl & 0xF0) | y;
         break;
     case ExtendedSetFinetune:
-        // EmptySample stays all zero: it stands for "no sample" everywhere.
+        // Not on EmptySample: every note without a sample shares it, so it stays all zero.
         if (row->lookup.sample != &EmptySample) {
             row->lookup.sample->finetune = static_cast<int8_t>(y);
         }

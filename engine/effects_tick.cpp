@@ -1,11 +1,10 @@
 // The later-tick part of the effect column, run by ProcessTick on every tick of
 // a row but the first.
-#include "effect_steps.h"
-#include "effects.h"
-#include "modulation.h"
+#include "engine/effect_steps.h"
+#include "engine/effects.h"
+#include "engine/modulation.h"
 
 static const int32_t ArpeggioPhases = 3;
-static const int32_t MaxPanning = 255;
 // A delayed note keeps its envelope level only when it was above this.
 static const int32_t DelayedEnvelopeThreshold = 9;
 
@@ -32,7 +31,7 @@ static void PanningSlide(ChannelState* channel)
     uint8_t memory = channel->panningSlideMemory;
     if (HighNibble(memory) != 0) {
         int32_t panning = channel->panning + HighNibble(memory);
-        channel->panning = panning > MaxPanning ? MaxPanning : panning;
+        channel->panning = panning > FullPanning ? FullPanning : panning;
     } else {
         int32_t panning = channel->panning - LowNibble(memory);
         channel->panning = panning < 0 ? 0 : panning;

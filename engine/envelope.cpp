@@ -1,8 +1,12 @@
-#include "channel_state.h"
-#include "modulation.h"
-#include "xm_module.h"
+#include "engine/channel_state.h"
+#include "engine/modulation.h"
+#include "module/xm_module.h"
 
-static const int32_t MaxEnvelopeValue = 64;
+// A stored point value above 64 acts as 64: FinalVolume's 32-bit product is sized for 0..64.
+static const int32_t MaxEnvelopePointValue = 64;
+// A loop start at or past the point count is taken up to here: the step after
+// the jump reads the next stored point, and the twelfth is the last one stored.
+static const int32_t LastLoopStart = XmEnvelopePoints - 2;
 
 int32_t EnvelopePointLimit(uint8_t storedCount)
 {
@@ -11,7 +15,7 @@ int32_t EnvelopePointLimit(uint8_t storedCount)
 
 int32_t EnvelopePointValue(uint16_t storedValue)
 {
-    return storedValue > MaxEnvelopeValue ? MaxEnvelopeValue : storedValue;
+    return storedValue > MaxEnvelopePointValue ? MaxEnvelopePointValue : storedValue;
 }
 
 // The fields of one envelope, of the channel and of the instrument, side by side.
@@ -57,13 +61,14 @@ void StepEnvelope(ChannelState* channel, const XmInstrument* instrument, Envelop
         return;
     }
     if (*e.tick != X(e, p)) {
-        *e.value += *e.slope;
+        *e.value = WrapTo32Bits((int64_t)*e.value + *e.slope);
         *e.output = *e.value >> EnvelopeFractionBits;
         ++*e.tick;
         return;
     }
-    // Point p is reached. A loop whose start lies beyond the points is not taken.
-    if ((e.type & EnvelopeLoop) && p == e.loopEnd && e.loopStart < e.pointCount) {
+    // Point p is reached. A loop start past the point count reads the stored
+    // points there, all twelve of which the instrument holds.
+    if ((e.type & EnvelopeLoop) && p == e.loopEnd && (e.loopStart < e.pointCount || e.loopStart <= LastLoopStart)) {
         p = e.loopStart;
         *e.point = p;
         *e.tick = X(e, p);

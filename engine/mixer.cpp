@@ -1,25 +1,28 @@
-#include "mixer.h"
-#include "sample_loop.h"
-#include "xm_module.h"
+#include "engine/mixer.h"
+#include "engine/sample_loop.h"
+#include "engine/song_state.h"
+#include "module/xm_module.h"
 
 int32_t MixBlock[MixBlockFrames * 2];
 
-// Play positions and steps are 32.32 fixed point: whole sample values in the high word.
-static uint64_t PlayPosition(const MixerVoice* voice) { return (uint64_t)voice->position << 32 | voice->positionFraction; }
-static uint64_t Step(const MixerVoice* voice)         { return (uint64_t)voice->stepInteger << 32 | voice->stepFraction; }
-static uint64_t AtValue(uint32_t index)               { return (uint64_t)index << 32; }
+// Play positions and steps in one 64-bit number: whole sample values in the high word.
+static uint64_t PlayPosition(const MixerVoice* voice) { return (uint64_t)voice->position << PositionFractionBits | voice->positionFraction; }
+static uint64_t Step(const MixerVoice* voice)         { return (uint64_t)voice->stepInteger << PositionFractionBits | voice->stepFraction; }
+static uint64_t AtValue(uint32_t index)               { return (uint64_t)index << PositionFractionBits; }
 
 static void SetPlayPosition(MixerVoice* voice, uint64_t playPosition)
 {
-    voice->position = (uint32_t)(playPosition >> 32);
+    voice->position = (uint32_t)(playPosition >> PositionFractionBits);
     voice->positionFraction = (uint32_t)playPosition;
 }
 
 // Frames to a boundary are counted on distance and step with their low 5 bits
 // dropped. A step that is 0 that way is replaced by the step of a 40 Hz tone at
-// the output rate (40 x 2^32 / 48000, itself a multiple of 32), so no voice stands still.
+// the output rate, so no voice stands still: 40 x 2^32 / 48000 = 3579139.4,
+// rounded down to a multiple of 32 (0x369D00), which the count keeps whole.
 enum { CountShift = 5 };
-static const uint32_t FloorStepFraction = 0x369D00;
+static const uint32_t FloorStepFraction =
+    (uint32_t)(((uint64_t)FloorFrequency << PositionFractionBits) / OutputRate) & ~((1u << CountShift) - 1);
 
 // Volumes: targets 0..127, current volumes with 6 fraction bits; a change of
 // target is spread over VolumeRampFrames frames.
@@ -68,7 +71,7 @@ static uint64_t RenderFrames(MixerVoice* voice, const XmSample* sample, int32_t*
     const int32_t leftStep = voice->leftRampStep, rightStep = voice->rightRampStep;
     const int32_t leftTarget = left >> VolumeFractionBits, rightTarget = right >> VolumeFractionBits;
     for (uint32_t frame = 0; frame < frames; frame++) {
-        const uint32_t index = (uint32_t)(playPosition >> 32);
+        const uint32_t index = (uint32_t)(playPosition >> PositionFractionBits);
         int32_t s0, s1;
         if (Guarded) {
             s0 = index < room ? data[index] : 0;
@@ -119,7 +122,7 @@ static bool StaysInRoom(const XmSample* sample, uint64_t playPosition, uint64_t 
     } else if (highest < playPosition) {
         return false;
     }
-    return (highest >> 32) + 1 < (uint64_t)SampleRoom(sample);
+    return (highest >> PositionFractionBits) + 1 < (uint64_t)SampleRoom(sample);
 }
 
 static void RenderSegment(MixerVoice* voice, const XmSample* sample, int32_t* out,

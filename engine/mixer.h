@@ -7,8 +7,14 @@ struct XmSample;
 
 enum { OutputRate = 48000, MixBlockFrames = 1024, VolumeRampFrames = 64 };
 
-// Play positions and steps are 32.32 fixed point in sample values; volumes
-// carry 6 fraction bits while they ramp.
+// Play positions and steps are 32.32 fixed point in sample values (position
+// and positionFraction, stepInteger and stepFraction); volumes carry 6
+// fraction bits while they ramp.
+enum { PositionFractionBits = 32 };
+
+// The lowest frequency any voice plays.
+enum { FloorFrequency = 40 };
+
 struct MixerVoice {
     int32_t finalVolume;         // 0..127
     int32_t finalPanning;        // 0 left .. 255 right

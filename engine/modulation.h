@@ -11,6 +11,12 @@ struct XmInstrument;
 
 // Envelope values are 16.16 fixed point.
 enum { EnvelopeFractionBits = 16 };
+// The panning envelope's output that leaves the panning where it is.
+static const int32_t EnvelopeCentre = 32;
+// An envelope value kept in 32 bits, two's complement. Only an Lxx before a
+// far first point leaves the range (the line extended back from that point);
+// stepping on along the line wraps back to the exact point value.
+inline int32_t WrapTo32Bits(int64_t value) { return (int32_t)(uint32_t)(uint64_t)value; }
 // Linear table: a semitone is 64 period units.
 static const int32_t LinearSemitone = 64;
 

@@ -1,6 +1,6 @@
-#include "channel_state.h"
-#include "modulation.h"
-#include "xm_module.h"
+#include "engine/channel_state.h"
+#include "engine/modulation.h"
+#include "module/xm_module.h"
 
 // round(127 x sin(pi x i / 32)), i = 0..31.
 const uint8_t VibratoSineTable[32] = {

@@ -1,9 +1,9 @@
 #include <math.h>
 
-#include "channel_state.h"
-#include "mixer.h"
-#include "modulation.h"
-#include "xm_module.h"
+#include "engine/channel_state.h"
+#include "engine/mixer.h"
+#include "engine/modulation.h"
+#include "module/xm_module.h"
 
 // Linear table: period 4608 plays 8363 Hz; 64 units a semitone, 768 an octave.
 static const int32_t LinearBasePeriod = 7680;
@@ -23,8 +23,6 @@ static const float OneTwelfth = 0x1.555556p-4f;
 // neighbouring note).
 enum { FinetuneSteps = 128 };
 
-// The lowest frequency any period plays: 40 Hz.
-static const uint32_t FloorFrequency = 40;
 
 // Rounds to nearest, ties to even, and keeps the result within what the caller stores.
 static double RoundWithin(double value, double highest)
@@ -65,5 +63,5 @@ void StepForPeriod(ChannelState* channel, MixerVoice* voice)
 {
     const uint32_t frequency = FrequencyForPeriod(channel->period, channel->periodDelta);
     voice->stepInteger = frequency / OutputRate;
-    voice->stepFraction = (uint32_t)(((uint64_t)(frequency % OutputRate) << 32) / OutputRate);
+    voice->stepFraction = (uint32_t)(((uint64_t)(frequency % OutputRate) << PositionFractionBits) / OutputRate);
 }

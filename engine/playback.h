@@ -1,8 +1,8 @@
 // Row and tick processing: what every row and every tick of the song does to
 // the channels, and how a channel's state reaches its mixer voice.
 #pragma once
-#include "channel_state.h"
-#include "xm_module.h"
+#include "engine/channel_state.h"
+#include "module/xm_module.h"
 
 // The instrument and sample that a channel's instrument and note select. Never
 // null: a missing instrument reads as an all-zero one, a missing sample as

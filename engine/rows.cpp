@@ -1,8 +1,9 @@
 // Tick 0 of a row: note, instrument, volume column, key-off, envelopes and the
 // effect's tick-0 part, channel by channel, each ending with UpdateVoice.
-#include "effect_steps.h"
-#include "effects.h"
-#include "modulation.h"
+#include "engine/effect_steps.h"
+#include "engine/effects.h"
+#include "engine/modulation.h"
+#include "engine/song_state.h"
 
 enum { FirstNote = 1, LastNote = 96, KeyOffNote = 97, LastInstrumentIndexed = 128 };
 
@@ -66,7 +67,7 @@ static void ResetInstrument(ChannelState* channel, const XmSample* sample)
     channel->volume = sample->volume;
     channel->panning = sample->panning;
     channel->volumeEnvelopeOutput = FullEnvelopeVolume;
-    channel->panningEnvelopeOutput = CentreEnvelopePanning;
+    channel->panningEnvelopeOutput = EnvelopeCentre;
     channel->fadeoutVolume = FullFadeout;
     ClearEnvelopeBlock(channel);
     RestartOscillators(channel);

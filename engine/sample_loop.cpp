@@ -1,8 +1,9 @@
-#include "sample_loop.h"
-#include "xm_module.h"
+#include "engine/sample_loop.h"
+#include "engine/mixer.h"
+#include "module/xm_module.h"
 
-static uint32_t WholeValues(uint64_t playPosition) { return (uint32_t)(playPosition >> 32); }
-static uint64_t AtValue(uint32_t index)            { return (uint64_t)index << 32; }
+static uint32_t WholeValues(uint64_t playPosition) { return (uint32_t)(playPosition >> PositionFractionBits); }
+static uint64_t AtValue(uint32_t index)            { return (uint64_t)index << PositionFractionBits; }
 
 // Mirroring with the complement of the fraction: 2 x boundary - 1 unit - position,
 // so a position exactly on the boundary lands on the last unit before it.

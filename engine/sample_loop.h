@@ -1,6 +1,6 @@
 // What a voice does when its play position reaches the end of its loop (or of
 // its sample). Positions here are the voice's whole 32.32 play position:
-// position << 32 | positionFraction, with the 32-bit wrap of the position field.
+// position << PositionFractionBits | positionFraction, with the 32-bit wrap of the position field.
 #pragma once
 #include <stdint.h>
 

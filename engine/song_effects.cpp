@@ -1,7 +1,8 @@
 // The effects that act on the song rather than on a channel: where the song
 // goes next, how fast it plays and how loud it is overall. The clock consumes
 // nextOrder and nextRow at the next row tick and patternDelay at the row's end.
-#include "effects.h"
+#include "engine/effects.h"
+#include "engine/song_state.h"
 
 static const int32_t RowsPerBreakDigit = 10;
 static const uint8_t FirstTempo = 32;      // Fxx below this is a speed, from it a BPM

@@ -1,8 +1,9 @@
 // Every tick of a row but the first: envelopes, fadeout, the volume column's and
 // the effect's later-tick parts, channel by channel, each ending with UpdateVoice.
-#include "effect_steps.h"
-#include "effects.h"
-#include "modulation.h"
+#include "engine/effect_steps.h"
+#include "engine/effects.h"
+#include "engine/modulation.h"
+#include "engine/song_state.h"
 
 static void ProcessChannelTick(ChannelState* channel, const XmCell* cell)
 {

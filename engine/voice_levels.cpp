@@ -1,12 +1,11 @@
-#include "channel_state.h"
-#include "mixer.h"
-#include "modulation.h"
-#include "xm_module.h"
+#include "engine/channel_state.h"
+#include "engine/mixer.h"
+#include "engine/modulation.h"
+#include "engine/song_state.h"
+#include "module/xm_module.h"
 
-static const int32_t MaxVolume = 64;
-static const int32_t FullPanning = 255;  // 0 left .. 255 right; also the side volumes' divisor
+// FullPanning is also the side volumes' divisor.
 static const int32_t CentrePanning = 128;
-static const int32_t EnvelopeCentre = 32;
 
 // volume x envelope x global volume x 255 x fadeout (65536 at full) >> 35:
 // 127 at full volume, envelope, global volume and fadeout.

@@ -1,9 +1,9 @@
 // UpdateVoice: a channel's state handed to its mixer voice once per tick.
-#include "mixer.h"
-#include "modulation.h"
-#include "playback.h"
+#include "engine/mixer.h"
+#include "engine/modulation.h"
+#include "engine/playback.h"
+#include "engine/song_state.h"
 
-static const int32_t MaxVolume = 64;
 
 static MixerVoice* OtherVoice(const MixerVoice* voice)
 {

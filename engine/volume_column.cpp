@@ -1,7 +1,7 @@
 // The volume column: a set volume, slides, vibrato, panning and tone portamento
 // packed into one byte; the high nibble says which, the low nibble y how much.
-#include "effect_steps.h"
-#include "effects.h"
+#include "engine/effect_steps.h"
+#include "engine/effects.h"
 
 enum {
     ColumnSetVolumeFirst = 0x10, ColumnSetVolumeLast = 0x50,

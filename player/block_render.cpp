@@ -1,9 +1,9 @@
-#include "block_render.h"
+#include "player/block_render.h"
 #include <string.h>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
-#include "song_clock.h"
+#include "player/song_clock.h"
 
 int16_t OutputRing[OutputRingBlocks][OutputBlockSamples];
 int32_t RingWriteIndex;
@@ -48,20 +48,32 @@ static inline __m128i ConvertFour(__m128i sums)
 }
 #endif
 
-void ConvertMixBlock(int16_t* out)
+void ConvertSumsScalar(const int32_t* sums, int16_t* out, uint32_t count)
 {
-    uint32_t i = 0;
+    for (uint32_t i = 0; i < count; i++) {
+        out[i] = ConvertSum(sums[i]);
+    }
+}
+
 #ifdef __SSE2__
-    for (; i < OutputBlockSamples; i += 8) {
-        const __m128i first = ConvertFour(_mm_loadu_si128(reinterpret_cast<const __m128i*>(MixBlock + i)));
-        const __m128i second = ConvertFour(_mm_loadu_si128(reinterpret_cast<const __m128i*>(MixBlock + i + 4)));
+void ConvertSumsSse2(const int32_t* sums, int16_t* out, uint32_t count)
+{
+    for (uint32_t i = 0; i < count; i += 8) {
+        const __m128i first = ConvertFour(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + i)));
+        const __m128i second = ConvertFour(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + i + 4)));
         // Every value lies within -32767..32767, so the saturating pack keeps it.
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packs_epi32(first, second));
     }
+}
 #endif
-    for (; i < OutputBlockSamples; i++) {
-        out[i] = ConvertSum(MixBlock[i]);
-    }
+
+void ConvertMixBlock(int16_t* out)
+{
+#ifdef __SSE2__
+    ConvertSumsSse2(MixBlock, out, OutputBlockSamples);
+#else
+    ConvertSumsScalar(MixBlock, out, OutputBlockSamples);
+#endif
 }
 
 void FillBlock()

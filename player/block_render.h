@@ -3,7 +3,7 @@
 // The audio device and its thread sit on top of this and play the ring.
 #pragma once
 #include <stdint.h>
-#include "mixer.h"
+#include "engine/mixer.h"
 
 enum { OutputRingBlocks = 16, OutputBlockSamples = MixBlockFrames * 2 };
 
@@ -14,8 +14,16 @@ extern int16_t OutputRing[OutputRingBlocks][OutputBlockSamples];
 extern int32_t RingWriteIndex;
 
 // Converts the 2048 sums of MixBlock into 16-bit samples: one output step is
-// 8160 mix units, rounded to nearest, clipped to -32767..32767.
+// 8160 mix units, rounded to nearest, clipped to -32767..32767. With SSE2 in
+// the build, by ConvertSumsSse2.
 void ConvertMixBlock(int16_t* out);
+
+// The two ways of that conversion, over count sums; both give the same samples.
+void ConvertSumsScalar(const int32_t* sums, int16_t* out, uint32_t count);
+#ifdef __SSE2__
+// count a multiple of 8.
+void ConvertSumsSse2(const int32_t* sums, int16_t* out, uint32_t count);
+#endif
 
 // Clears MixBlock, renders the song's next 1024 frames, converts them into ring
 // block RingWriteIndex and moves the index on.

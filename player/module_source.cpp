@@ -1,4 +1,4 @@
-#include "module_source.h"
+#include "player/module_source.h"
 #include <string.h>
 
 ModuleSource Source;

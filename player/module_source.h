@@ -15,12 +15,6 @@ extern ModuleSource Source;
 // Reads from a module image held in memory, from its first byte.
 void OpenMemorySource(const void* bytes, int32_t size);
 
-#ifdef _WIN32
-// Reads from the RT_RCDATA resource resourceId of moduleHandle (null: our own
-// executable). A missing resource reads as an empty image.
-void OpenResourceSource(unsigned resourceId, void* moduleHandle);
-#endif
-
 // Copies up to count bytes; the rest of destination keeps what it held. The
 // cursor moves by count whatever was copied.
 void ReadSource(void* destination, uint32_t count);

@@ -1,7 +1,7 @@
 // The player heap where there is no Win32 heap: every allocation is its own
 // zero-filled block, chained to the previous one so that destroying the heap
 // can release them all. Separate blocks let AddressSanitizer see any overrun.
-#include "player_heap.h"
+#include "player/player_heap.h"
 #include <stddef.h>
 #include <stdlib.h>
 

@@ -1,7 +1,8 @@
-#include "song_clock.h"
-#include "mixer.h"
-#include "playback.h"
-#include "xm_module.h"
+#include "player/song_clock.h"
+#include "engine/mixer.h"
+#include "engine/playback.h"
+#include "engine/song_state.h"
+#include "module/xm_module.h"
 
 uint32_t SongLoopCount;
 

@@ -1,12 +1,13 @@
-#include "xm_loader.h"
+#include "player/xm_loader.h"
 #include <stddef.h>
 #include <string.h>
-#include "channel_state.h"
-#include "mixer.h"
-#include "module_source.h"
-#include "player_heap.h"
-#include "xm_module.h"
-#include "xm_sample_data.h"
+#include "engine/channel_state.h"
+#include "engine/mixer.h"
+#include "engine/song_state.h"
+#include "module/xm_module.h"
+#include "player/module_source.h"
+#include "player/player_heap.h"
+#include "player/xm_sample_data.h"
 
 // Sizes and offsets of the file's structures, in bytes.
 enum {

@@ -1,7 +1,7 @@
-#include "xm_sample_data.h"
+#include "player/xm_sample_data.h"
 #include <string.h>
-#include "module_source.h"
-#include "xm_module.h"
+#include "module/xm_module.h"
+#include "player/module_source.h"
 
 enum { CodeTableEntries = 16, BytesPerCodeByte = 4 };
 

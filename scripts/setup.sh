@@ -23,10 +23,16 @@ EnsurePackages() {
   if ! dpkg --print-foreign-architectures | grep -qx i386; then
     $sudo dpkg --add-architecture i386
   fi
-  $sudo apt-get update -qq
+  if ! $sudo apt-get update -qq; then
+    echo "set-up failed: apt-get update" >&2
+    return 1
+  fi
   # With recommends: Wine's bring its own fonts (the dialogs' Tahoma) and the X
   # libraries that the window tests measure against.
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
+  if ! DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null; then
+    echo "set-up failed: apt-get install ${missing[*]}" >&2
+    return 1
+  fi
 }
 
 # BuildTree NAME [cmake options...]: configures and builds build/NAME. It configures

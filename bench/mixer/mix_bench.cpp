@@ -10,8 +10,9 @@
 #include <stdlib.h>
 #include <vector>
 
-#include "mixer.h"
-#include "xm_module.h"
+#include "engine/mixer.h"
+#include "engine/song_state.h"
+#include "module/xm_module.h"
 
 namespace {
 

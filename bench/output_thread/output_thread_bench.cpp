@@ -13,12 +13,13 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include "about_ids.h"
-#include "block_render.h"
 #include "capture_file.h"
-#include "module_source.h"
-#include "player_heap.h"
-#include "playback_control.h"
-#include "xm_loader.h"
+#include "player/block_render.h"
+#include "player/module_source.h"
+#include "player/player_heap.h"
+#include "player/win32/playback_control.h"
+#include "player/win32/resource_source.h"
+#include "player/xm_loader.h"
 
 enum { PeerBlocks = 4000, BytesPerSecond = 192000, ThreadQuerySetWin32StartAddress = 9 };
 static const double FramesPerBlockSeconds = double(MixBlockFrames) / OutputRate;

@@ -9,7 +9,7 @@ source scripts/setup.sh
 BuildBothTrees >/dev/null || { echo "build failed"; exit 1; }
 source scripts/wine-env.sh
 trap 'StopWine' EXIT
-StartWine
+StartWine || exit 1
 wine reg add 'HKCU\Software\Wine\Drivers' /v Audio /d alsa /f >/dev/null 2>&1
 export ALSA_CONFIG_PATH="$ROOT/build/win32/audio/capture.conf"
 export MHC_CAPTURE_FILE="$ROOT/build/win32/audio/output_thread_bench.raw"

@@ -13,11 +13,11 @@
 #include <chrono>
 #include <string>
 #include <vector>
-#include "block_render.h"
-#include "module_source.h"
-#include "player_heap.h"
+#include "player/block_render.h"
+#include "player/module_source.h"
+#include "player/player_heap.h"
+#include "player/xm_loader.h"
 #include "test_files.h"
-#include "xm_loader.h"
 
 namespace {
 
@@ -140,7 +140,7 @@ int main(int argc, char** argv)
     }
     if (paths.empty()) {
         paths.push_back(SOURCE_ROOT "/resources/module.xm");
-        paths.push_back(SOURCE_ROOT "/../shared/xm/dream-candy.xm");
+        paths.push_back(SHARED_MODULES "/dream-candy.xm");
     }
     printf("%u s of audio at %u Hz, stereo 16-bit, linear interpolation; best of %d rounds.\n"
            "Times real time (higher is faster); the last column is ours against the faster peer.\n\n",

@@ -53,7 +53,8 @@ TEST_F(SavedReport, LongestInputIsSavedWhole)
         Type(text);
         Click(IDC_SAVE);
         std::string saved = ReadSaved();
-        EXPECT_EQ(ReportFixedLength + length, saved.size()) << length;
+        // 764 bytes of labels, results and line ends, as "abc" gives 767 above.
+        EXPECT_EQ(764u + length, saved.size()) << length;
         EXPECT_EQ(ExpectedReport(text, Results()), saved) << length;
     }
 }

@@ -5,9 +5,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "mixer.h"
-#include "sample_loop.h"
-#include "xm_module.h"
+#include "engine/mixer.h"
+#include "engine/sample_loop.h"
+#include "engine/song_state.h"
+#include "module/xm_module.h"
 
 namespace {
 
@@ -296,7 +297,7 @@ TEST(SampleLoop, PingPongMirrorsAgreeWithOneByOne)
     EXPECT_EQ(checked, 7 * 3 * 400 * 2);
 }
 
-TEST(SampleLoop, PingPongFromTheSpecificationOfTheLoop)
+TEST(SampleLoop, PingPongMirrorsAtTheLoopEnds)
 {
     XmSample sample{};
     sample.loopStart = 100;

@@ -7,10 +7,11 @@
 
 #include <vector>
 
-#include "channel_state.h"
-#include "mixer.h"
-#include "modulation.h"
-#include "xm_module.h"
+#include "engine/channel_state.h"
+#include "engine/mixer.h"
+#include "engine/modulation.h"
+#include "engine/song_state.h"
+#include "module/xm_module.h"
 
 namespace {
 
@@ -126,6 +127,38 @@ TEST(StepEnvelope, ThirteenPointsActAsTwelve)
     EXPECT_EQ(EnvelopePointLimit(13), 12);
     EXPECT_EQ(EnvelopePointLimit(255), 12);
     EXPECT_EQ(EnvelopePointLimit(7), 7);
+}
+
+// A loop start at or past the point count reads the stored points there. Three
+// centre points, the loop closing at point 0, and a stored hard-left point at
+// the loop start: taken, the panning sits hard left from the first tick.
+TEST(StepEnvelope, LoopStartPastThePointCountReadsTheStoredPoints)
+{
+    struct Case { uint8_t loopStart, pointCount; int32_t output; };
+    const Case cases[] = {
+        {3, 3, 0}, {7, 3, 0}, {10, 3, 0},   // taken
+        {11, 3, 32}, {20, 3, 32},           // its successor would be a 13th point
+        {11, 12, 0},                        // below the count: an ordinary loop
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "loop start " << int(c.loopStart) << " of " << int(c.pointCount));
+        XmInstrument instrument{};
+        for (uint16_t i = 0; i < XmEnvelopePoints; i++)
+            instrument.panningEnvelope[i] = {(uint16_t)(4 * i), 32};
+        if (c.loopStart < XmEnvelopePoints)
+            instrument.panningEnvelope[c.loopStart].y = 0;
+        instrument.panningPointCount = c.pointCount;
+        instrument.panningType = EnvelopeOn | EnvelopeLoop;
+        instrument.panningLoopStart = c.loopStart;
+        instrument.panningLoopEnd = 0;
+        ChannelState channel = ResetChannel();
+        std::vector<int32_t> outputs;
+        for (int t = 0; t < 12; t++) {
+            StepEnvelope(&channel, &instrument, PanningEnvelope);
+            outputs.push_back(channel.panningEnvelopeOutput);
+        }
+        EXPECT_EQ(outputs, std::vector<int32_t>(12, c.output));
+    }
 }
 
 TEST(StepEnvelope, PanningUsesItsOwnFields)
@@ -309,29 +342,31 @@ TEST_F(PitchTest, AmigaPeriodUsesTheSinglePrecisionTwelfth)
     EXPECT_EQ(AmigaPeriod(300), 0);
 }
 
+// Steps are frequency / 48000 in 32.32: the literals are floor(f x 2^32 / 48000)
+// worked out in exact rational arithmetic, split into whole and fraction parts.
 struct StepCase {
     const char* name;
     bool linear;
     int32_t period, periodDelta;
-    uint32_t frequency;
+    uint32_t stepInteger, stepFraction;
 };
 
 const StepCase StepCases[] = {
-    {"middle C", true, 4608, 0, 8363},
-    {"an octave up", true, 3840, 0, 16726},
-    {"an octave down, just below 4181.5", true, 5376, 0, 4181},
-    {"finetune 127", true, 4545, 0, 8852},
-    {"finetune -128", true, 4672, 0, 7894},
-    {"a positive delta raises the linear pitch", true, 4608, 64, 8860},
-    {"a frequency that rounds to 0", true, 30000, 0, 0},
-    {"far above hearing: kept to 32 bits", true, 1, 100000, 0xFFFFFFFF},
-    {"Amiga middle C", false, 1712, 0, 8363},
-    {"Amiga an octave up", false, 856, 0, 16726},
-    {"a positive delta lowers the Amiga pitch", false, 1712, 1, 8358},
-    {"the Amiga period floor of 1", false, 1, 0, 14317456},
-    {"a period of 0 plays at 40 Hz", false, 0, 0, 40},
-    {"as does a delta down to 0", true, 5, -5, 40},
-    {"or below", true, -100, 0, 40},
+    {"middle C, 8363 Hz", true, 4608, 0, 0, 748308572},
+    {"an octave up, 16726 Hz", true, 3840, 0, 0, 1496617145},
+    {"an octave down, 4181 Hz: just below 4181.5", true, 5376, 0, 0, 374109547},
+    {"finetune 127, 8852 Hz", true, 4545, 0, 0, 792063552},
+    {"finetune -128, 7894 Hz", true, 4672, 0, 0, 706343163},
+    {"a positive delta raises the linear pitch, 8860 Hz", true, 4608, 64, 0, 792779380},
+    {"a frequency that rounds to 0", true, 30000, 0, 0, 0},
+    {"far above hearing: kept to 32 bits, 2^32 - 1 Hz", true, 1, 100000, 89478, 2084401315},
+    {"Amiga middle C, 8363 Hz", false, 1712, 0, 0, 748308572},
+    {"Amiga an octave up, 16726 Hz", false, 856, 0, 0, 1496617145},
+    {"a positive delta lowers the Amiga pitch, 8358 Hz", false, 1712, 1, 0, 747861180},
+    {"the Amiga period floor of 1, 14317456 Hz", false, 1, 0, 298, 1204022498},
+    {"a period of 0 plays at 40 Hz", false, 0, 0, 0, 3579139},
+    {"as does a delta down to 0", true, 5, -5, 0, 3579139},
+    {"or below", true, -100, 0, 0, 3579139},
 };
 
 TEST_F(PitchTest, StepForPeriod)
@@ -344,8 +379,8 @@ TEST_F(PitchTest, StepForPeriod)
         channel.periodDelta = c.periodDelta;
         MixerVoice voice{};
         StepForPeriod(&channel, &voice);
-        EXPECT_EQ(voice.stepInteger, c.frequency / 48000);
-        EXPECT_EQ(voice.stepFraction, (uint32_t)(((uint64_t)(c.frequency % 48000) << 32) / 48000));
+        EXPECT_EQ(voice.stepInteger, c.stepInteger);
+        EXPECT_EQ(voice.stepFraction, c.stepFraction);
     }
 }
 
@@ -365,17 +400,19 @@ TEST_F(PitchTest, MiddleCStepsBy8363Over48000)
 struct VolumeCase {
     const char* name;
     int32_t volume, volumeDelta, envelope, globalVolume, fadeout;
-    int32_t finalVolume;
+    int32_t finalVolume, right, left;  // side volumes at panning 128: x 128 / 255 and x 127 / 255, rounded down
 };
 
 const VolumeCase VolumeCases[] = {
-    {"full", 64, 0, 64, 64, 65536, 127},
-    {"half fadeout", 64, 0, 64, 64, 32768, 63},
-    {"half volume", 32, 0, 64, 64, 65536, 63},
-    {"global volume 0", 64, 0, 64, 0, 65536, 0},
-    {"tremolo at full depth on volume 64", 64, 59, 64, 64, 65536, 127},
-    {"tremolo below 0", 10, -59, 64, 64, 65536, 0},
-    {"tremolo within range", 40, -8, 64, 64, 65536, 63},
+    {"full", 64, 0, 64, 64, 65536, 127, 63, 63},
+    {"half fadeout", 64, 0, 64, 64, 32768, 63, 31, 31},
+    {"half volume", 32, 0, 64, 64, 65536, 63, 31, 31},
+    {"global volume 0", 64, 0, 64, 0, 65536, 0, 0, 0},
+    {"tremolo at full depth on volume 64", 64, 59, 64, 64, 65536, 127, 63, 63},
+    {"tremolo below 0", 10, -59, 64, 64, 65536, 0, 0, 0},
+    {"tremolo within range", 40, -8, 64, 64, 65536, 63, 31, 31},
+    {"quarter envelope and global volume", 64, 0, 16, 16, 65536, 7, 3, 3},
+    {"volume 3", 3, 0, 64, 64, 65536, 5, 2, 2},
 };
 
 TEST(FinalVolume, ScalesAndClampsTheTremoloSum)
@@ -392,8 +429,8 @@ TEST(FinalVolume, ScalesAndClampsTheTremoloSum)
         voice.finalPanning = 128;
         FinalVolume(&channel, &voice);
         EXPECT_EQ(voice.finalVolume, c.finalVolume);
-        EXPECT_EQ(voice.rightTarget, c.finalVolume * 128 / 255);
-        EXPECT_EQ(voice.leftTarget, c.finalVolume * 127 / 255);
+        EXPECT_EQ(voice.rightTarget, c.right);
+        EXPECT_EQ(voice.leftTarget, c.left);
     }
 }
 

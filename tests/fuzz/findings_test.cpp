@@ -1,11 +1,12 @@
 // What the fuzz target found, each as the smallest set-up that shows it.
 #include <gtest/gtest.h>
 #include <string.h>
-#include "mixer.h"
-#include "module_source.h"
-#include "player_heap.h"
+#include "engine/mixer.h"
+#include "engine/song_state.h"
+#include "module/xm_module.h"
+#include "player/module_source.h"
+#include "player/player_heap.h"
 #include "xm_image.h"
-#include "xm_module.h"
 
 namespace {
 

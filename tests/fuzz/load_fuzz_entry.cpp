@@ -7,13 +7,14 @@
 #include <stdlib.h>
 #include <string.h>
 #include <string>
-#include "mixer.h"
+#include "engine/mixer.h"
+#include "engine/song_state.h"
+#include "module/xm_module.h"
 #include "module_check.h"
-#include "module_source.h"
 #include "play_song.h"
-#include "player_heap.h"
-#include "xm_loader.h"
-#include "xm_module.h"
+#include "player/module_source.h"
+#include "player/player_heap.h"
+#include "player/xm_loader.h"
 
 // Bounds one input's heap well below the sanitizers' memory limit; a module
 // that needs more is refused like one that exhausts a real heap.

@@ -2,10 +2,11 @@
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include "block_render.h"
-#include "channel_state.h"
-#include "song_clock.h"
-#include "xm_module.h"
+#include "engine/channel_state.h"
+#include "engine/song_state.h"
+#include "module/xm_module.h"
+#include "player/block_render.h"
+#include "player/song_clock.h"
 
 // About 2.8 s of audio: songs at a slow tempo are played in part only, so that
 // every input stays well within the fuzzer's time limit.

@@ -8,9 +8,10 @@
 #include <set>
 #include <string>
 #include "about_ids.h"
-#include "block_render.h"
-#include "playback_control.h"
+#include "engine/song_state.h"
 #include "playback_test_support.h"
+#include "player/block_render.h"
+#include "player/win32/playback_control.h"
 #include "test_files.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <tlhelp32.h>
 #include <string.h>
 #include "load_le.h"
-#include "playback_control.h"
+#include "player/win32/playback_control.h"
 
 // NtQueryInformationThread's class for the address a thread was started at.
 enum { ThreadQuerySetWin32StartAddress = 9 };

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include <stdint.h>
-#include "ring_position.h"
+#include "player/ring_position.h"
 
 namespace {
 

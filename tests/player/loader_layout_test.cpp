@@ -2,13 +2,14 @@
 // and what it leaves in the song state and the table block.
 #include <gtest/gtest.h>
 #include <string.h>
-#include "channel_state.h"
-#include "mixer.h"
+#include "engine/channel_state.h"
+#include "engine/mixer.h"
+#include "engine/song_state.h"
+#include "module/xm_module.h"
 #include "module_check.h"
-#include "module_source.h"
-#include "player_heap.h"
+#include "player/module_source.h"
+#include "player/player_heap.h"
 #include "xm_image.h"
-#include "xm_module.h"
 
 namespace {
 

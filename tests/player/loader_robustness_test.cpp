@@ -1,13 +1,15 @@
 // The loader's refusals, truncated images, failing allocations and real files.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <string>
 #include <vector>
+#include "engine/song_state.h"
+#include "module/xm_module.h"
 #include "module_check.h"
-#include "module_source.h"
-#include "player_heap.h"
+#include "player/module_source.h"
+#include "player/player_heap.h"
 #include "test_files.h"
 #include "xm_image.h"
-#include "xm_module.h"
 
 namespace {
 
@@ -106,10 +108,10 @@ TEST_F(LoaderRobustness, RichModuleLoadsCompletely)
     EXPECT_EQ(4096 + 256, packed->data[1]);
 }
 
-// Laid out like the About box's original music: 12 channels, 20 patterns of
-// 64 rows, song length 20, 56 instruments of which 43 are empty with header
-// size 33 and the others have one sample with a 40-byte header.
-TEST_F(LoaderRobustness, OriginalLayoutLoadsCompletely)
+// Many patterns and many instruments, most of them empty: 12 channels, 20
+// patterns of 64 rows, song length 20, 56 instruments of which 43 are empty
+// with header size 33 and 13 have one sample with a 40-byte header.
+TEST_F(LoaderRobustness, ManyMostlyEmptyInstrumentsLoadCompletely)
 {
     ImageModule m;
     m.channelField = 12;
@@ -181,6 +183,7 @@ TEST_F(LoaderRobustness, EveryFailingAllocationFailsTheLoad)
     EXPECT_EQ(complete, DescribeModule());
 }
 
+// The shared modules that must be there; every .xm file in the folder must load.
 const char* const kSharedModules[] = {
     "arpeggio.xm", "autovibrato-turnoff.xm", "dream-candy.xm", "effect-memory.xm", "ghosts.xm",
     "glissando-control.xm", "instrument-fadeout.xm", "note-delay.xm", "panning-law.xm",
@@ -190,29 +193,55 @@ const char* const kSharedModules[] = {
     "vibrato.xm", "waveform-control-autovibrato.xm", "waveform-control-tremolo.xm",
 };
 
+std::string SharedModule(const std::string& name) { return std::string(SharedModulesFolder) + "/" + name; }
+
 TEST_F(LoaderRobustness, RealModulesLoadAndKeepTheInvariants)
 {
-    std::string folder = SOURCE_ROOT "/../shared/xm/";
-    Bytes probe;
-    if (!ReadWholeFile(folder + "dream-candy.xm", &probe))
-        GTEST_SKIP() << "the shared modules are not beside the project (" << folder << ")";
-    for (const char* name : kSharedModules) {
+    std::vector<std::string> names;
+    if (!ListSharedModules(&names))
+        GTEST_SKIP() << SharedModulesFolder << " is absent";
+    for (const char* name : kSharedModules)
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name << " is missing";
+    for (const std::string& name : names) {
         SCOPED_TRACE(name);
         Bytes image;
-        ASSERT_TRUE(ReadWholeFile(folder + name, &image));
-        ASSERT_TRUE(LoadImage(image));
+        ASSERT_TRUE(ReadWholeFile(SharedModule(name), &image));
+        EXPECT_TRUE(LoadImage(image)) << "refused";
         EXPECT_LE(Source.readPosition, Source.imageSize);
         EXPECT_EQ("", ModuleInvariantFault());
     }
 }
 
+// The values read straight from the file's header and its pattern, instrument
+// and sample headers, walked by hand.
 TEST_F(LoaderRobustness, DreamCandyListsAsPublished)
 {
+    std::vector<std::string> names;
+    if (!ListSharedModules(&names))
+        GTEST_SKIP() << SharedModulesFolder << " is absent";
     Bytes image;
-    if (!ReadWholeFile(SOURCE_ROOT "/../shared/xm/dream-candy.xm", &image))
-        GTEST_SKIP() << "the shared modules are not beside the project";
+    ASSERT_TRUE(ReadWholeFile(SharedModule("dream-candy.xm"), &image));
     ASSERT_TRUE(LoadImage(image));
+    EXPECT_EQ(143634, Source.readPosition);
     EXPECT_EQ(24u, Module.channelCount);
+    EXPECT_EQ(86, Module.songLength);
+    EXPECT_EQ(0, Module.restartPosition);
+    EXPECT_EQ(51, Module.patternCount);
+    EXPECT_EQ(8, Module.instrumentCount);
+    EXPECT_EQ(LinearFrequencyTable, Module.flags);
+    EXPECT_EQ(2, Module.defaultTempo);
+    EXPECT_EQ(118, Module.defaultBpm);
+    EXPECT_EQ(8, Module.orderTable[0]);
+    EXPECT_EQ(50, Module.orderTable[85]);
+    EXPECT_EQ(64, Module.patterns[50].rows);
+    const XmSample* pad = Module.instruments[2].samples[0];
+    ASSERT_NE(nullptr, pad);
+    EXPECT_EQ(14988u, pad->length);
+    EXPECT_EQ(63u, pad->loopStart);
+    EXPECT_EQ(14925u, pad->loopLength);
+    EXPECT_EQ(LoopForward, pad->loopType);
+    EXPECT_EQ(nullptr, Module.instruments[4].samples[0]);
+    EXPECT_EQ(LoopPingPong, Module.instruments[7].samples[0]->loopType);
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 // Sample headers, the two stored forms of sample data, and the loop guard.
 #include <gtest/gtest.h>
 #include <vector>
+#include "module/xm_module.h"
 #include "module_check.h"
-#include "module_source.h"
-#include "player_heap.h"
+#include "player/module_source.h"
+#include "player/player_heap.h"
 #include "xm_image.h"
-#include "xm_module.h"
 
 namespace {
 

@@ -1,8 +1,9 @@
 #include "module_check.h"
 #include <stdio.h>
-#include "channel_state.h"
-#include "mixer.h"
-#include "xm_module.h"
+#include "engine/channel_state.h"
+#include "engine/mixer.h"
+#include "engine/song_state.h"
+#include "module/xm_module.h"
 
 namespace {
 

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 #include <string.h>
-#include "module_source.h"
-#include "player_heap.h"
-#include "xm_loader.h"
+#include "player/module_source.h"
+#include "player/player_heap.h"
+#include "player/xm_loader.h"
+#ifdef _WIN32
+#include "player/win32/resource_source.h"
+#endif
 
 namespace {
 

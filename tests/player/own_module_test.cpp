@@ -1,11 +1,11 @@
 // Our own module, the About box's music, through the real loader.
 #include <gtest/gtest.h>
 #include <stdio.h>
+#include "module/xm_module.h"
 #include "module_check.h"
-#include "module_source.h"
-#include "player_heap.h"
+#include "player/module_source.h"
+#include "player/player_heap.h"
 #include "xm_image.h"
-#include "xm_module.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ protected:
     {
         FILE* file = fopen(SOURCE_ROOT "/resources/module.xm", "rb");
         if (!file)
-            GTEST_SKIP() << "resources/module.xm is not there yet";
+            FAIL() << "resources/module.xm is missing";
         uint8_t buffer[4096];
         size_t count;
         while ((count = fread(buffer, 1, sizeof buffer, file)) > 0)

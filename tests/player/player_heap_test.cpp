@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include <string.h>
-#include "player_heap.h"
+#include "player/player_heap.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "xm_image.h"
 #include <string.h>
 #include <memory>
-#include "module_source.h"
-#include "player_heap.h"
-#include "xm_loader.h"
+#include "player/module_source.h"
+#include "player/player_heap.h"
+#include "player/xm_loader.h"
 
 namespace {
 

@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
-"""Black-box checks of the xmlist tool: usage: xmlist_check.py XMLIST SOURCE_ROOT RESULT.xml
+"""Black-box checks of the xmlist tool.
+usage: xmlist_check.py XMLIST SOURCE_ROOT SHARED_MODULES_DIR RESULT.xml
 
 Lists real modules and our own, and expects a clear refusal, with exit code 1,
-for a missing file and for a file the loader refuses. Writes GoogleTest-style XML."""
+for a missing file and for a file the loader refuses. The shared real modules
+are checked only where their folder exists; otherwise those cases are reported
+as skipped. Writes GoogleTest-style XML."""
 import os
 import subprocess
 import sys
@@ -30,25 +33,37 @@ def ExpectRefusal(xmlist, path, message):
     return None
 
 
-def main(xmlist, root, result):
-    shared = os.path.join(root, "..", "shared", "xm")
+def ExpectAllListed(xmlist, folder):
+    names = sorted(n for n in os.listdir(folder) if n.endswith(".xm"))
+    if not names:
+        return "no .xm files in %s" % folder
+    refused = [n for n in names if Run(xmlist, os.path.join(folder, n))[0] != 0]
+    return "refused: %s" % refused if refused else None
+
+
+def main(xmlist, root, shared, result):
     own = os.path.join(root, "resources", "module.xm")
     cases = []
     if os.path.isdir(shared):
         cases.append(("SharedVibrato", lambda: ExpectListing(xmlist, os.path.join(shared, "vibrato.xm"), [
             "channels: 2", "song length: 6, restart position 0", "patterns: 6", "  pattern 5: 18 rows",
             "instruments: 1", "    sample 1: 8-bit, length 64, forward loop 0+64"])))
+        # Values read from the file's headers by hand, not through the loader.
         cases.append(("SharedDreamCandy", lambda: ExpectListing(
-            xmlist, os.path.join(shared, "dream-candy.xm"), ["channels: 24"])))
+            xmlist, os.path.join(shared, "dream-candy.xm"), [
+                "channels: 24", "song length: 86, restart position 0",
+                "default tempo 2, BPM 118, linear frequency table", "order: 8 2 3 4 5 6 7 9 10 11 0 1 15",
+                "patterns: 51", "  pattern 50: 64 rows", "instruments: 8", "  instrument 5: 0 samples",
+                "    sample 1: 8-bit, length 14988, forward loop 63+14925",
+                "    sample 1: 8-bit, length 1023, ping-pong loop 0+1023",
+                "loaded: yes, 143634 of 143634 bytes read"])))
+        cases.append(("SharedModulesAllList", lambda: ExpectAllListed(xmlist, shared)))
     else:
-        cases.append(("SharedModules", "the shared modules are not beside the project"))
-    if os.path.exists(own):
-        cases.append(("OwnModule", lambda: ExpectListing(xmlist, own, [
-            "channels: 10", "song length: 8, restart position 1", "linear frequency table",
-            "patterns: 7", "instruments: 12", "16-bit", "8-bit", "4-bit delta codes", "forward loop",
-            "ping-pong loop", ": 0 samples"])))
-    else:
-        cases.append(("OwnModule", "resources/module.xm is not there yet"))
+        cases.append(("SharedModules", "%s is absent" % shared))
+    cases.append(("OwnModule", lambda: ExpectListing(xmlist, own, [
+        "channels: 10", "song length: 8, restart position 1", "linear frequency table",
+        "patterns: 7", "instruments: 12", "16-bit", "8-bit", "4-bit delta codes", "forward loop",
+        "ping-pong loop", ": 0 samples"])))
     cases.append(("MissingFile", lambda: ExpectRefusal(xmlist, os.path.join(root, "no-such.xm"), "cannot read")))
     with tempfile.NamedTemporaryFile(suffix=".xm", delete=False) as zeros:
         zeros.write(bytes(400))   # song length 0: refused

@@ -3,8 +3,9 @@
 #include <string.h>
 #include <algorithm>
 #include <vector>
-#include "mixer.h"
-#include "song_clock.h"
+#include "engine/mixer.h"
+#include "engine/song_state.h"
+#include "player/song_clock.h"
 #include "song_fixture.h"
 
 namespace {

@@ -1,8 +1,10 @@
 // The mix block's 32-bit sums as 16-bit samples: 8160 units a step, rounded
 // to nearest, clipped symmetrically.
 #include <gtest/gtest.h>
+#include <math.h>
 #include <string.h>
-#include "block_render.h"
+#include <vector>
+#include "player/block_render.h"
 #include "song_fixture.h"
 
 namespace {
@@ -24,12 +26,47 @@ TEST(Conversion, SumsToSamples)
     for (size_t i = 0; i < OutputBlockSamples; i++) {
         MixBlock[i] = kConversions[i % count].sum;
     }
-    int16_t out[OutputBlockSamples];
-    ConvertMixBlock(out);
+    int16_t block[OutputBlockSamples];
+    ConvertMixBlock(block);
+    int16_t scalar[OutputBlockSamples];
+    ConvertSumsScalar(MixBlock, scalar, OutputBlockSamples);
     for (size_t i = 0; i < OutputBlockSamples; i++) {
-        ASSERT_EQ(kConversions[i % count].sample, out[i]) << "sum " << kConversions[i % count].sum;
+        ASSERT_EQ(kConversions[i % count].sample, block[i]) << "sum " << kConversions[i % count].sum;
+        ASSERT_EQ(kConversions[i % count].sample, scalar[i]) << "scalar, sum " << kConversions[i % count].sum;
     }
 }
+
+#ifdef __SSE2__
+// The vector path against the scalar one (the only one the i686 build has):
+// every rounding edge of the 16-bit range, the clip edges and a spread of
+// pseudo-random sums over the whole 32-bit range.
+TEST(Conversion, Sse2PathGivesTheScalarPathsSamples)
+{
+    std::vector<int32_t> sums;
+    for (int64_t step = -32768; step <= 32768; step++) {
+        const int64_t edge = step * 8160 + 4080;
+        for (int64_t sum = edge - 1; sum <= edge; sum++) {
+            sums.push_back(int32_t(sum));
+        }
+    }
+    for (int32_t sum : {INT32_MIN, INT32_MIN + 1, -1, 0, 1, INT32_MAX - 1, INT32_MAX}) {
+        sums.push_back(sum);
+    }
+    uint32_t x = 2463534242u;
+    while (sums.size() % 8 != 0 || sums.size() < 200000) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        sums.push_back(int32_t(x));
+    }
+    std::vector<int16_t> vector(sums.size()), scalar(sums.size());
+    ConvertSumsSse2(sums.data(), vector.data(), uint32_t(sums.size()));
+    ConvertSumsScalar(sums.data(), scalar.data(), uint32_t(sums.size()));
+    for (size_t i = 0; i < sums.size(); i++) {
+        ASSERT_EQ(scalar[i], vector[i]) << "sum " << sums[i];
+    }
+}
+#endif
 
 TEST(Conversion, FillBlockClearsMixesConvertsAndMovesOn)
 {
@@ -51,9 +88,12 @@ TEST(Conversion, FillBlockClearsMixesConvertsAndMovesOn)
         FillBlock();
     }
     EXPECT_EQ(4, RingWriteIndex);
-    int16_t expected[OutputBlockSamples];
-    ConvertMixBlock(expected);
-    EXPECT_EQ(0, memcmp(expected, OutputRing[3], sizeof expected));
+    // MixBlock still holds the last block's sums: each sample is its sum over
+    // 8160, rounded half away from zero, within +-32767.
+    for (size_t i = 0; i < OutputBlockSamples; i++) {
+        const long expected = lround(MixBlock[i] / 8160.0);
+        ASSERT_EQ(expected > 32767 ? 32767 : expected < -32767 ? -32767 : expected, OutputRing[3][i]) << i;
+    }
     int peak = 0;
     for (int16_t s : OutputRing[3]) {
         peak = s > peak ? s : peak;

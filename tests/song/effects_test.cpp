@@ -4,9 +4,10 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <vector>
-#include "mixer.h"
-#include "playback.h"
-#include "song_clock.h"
+#include "engine/mixer.h"
+#include "engine/playback.h"
+#include "engine/song_state.h"
+#include "player/song_clock.h"
 #include "song_fixture.h"
 
 namespace {
@@ -275,6 +276,51 @@ TEST(Effects, EnvelopePositionLandsBetweenPoints)
     EXPECT_EQ(32, Song.channels[0].volumeEnvelopeOutput);
     EXPECT_EQ(1, Song.channels[0].volumeEnvelopePoint);
     EXPECT_EQ(5, Song.channels[0].volumeEnvelopeTick);
+}
+
+// L08 before a first point at tick 9: the value lies on the line extended back
+// from that point (80), so the envelope reaches 0 exactly at tick 13, the
+// second point, and not a tick early.
+TEST(Effects, EnvelopePositionBeforeTheFirstPointFollowsItsLine)
+{
+    BuildSong(1, 31, 125);
+    XmInstrument* instrument = &Module.instruments[InstrumentA - 1];
+    instrument->volumeType = EnvelopeOn;
+    instrument->volumePointCount = 2;
+    instrument->volumeEnvelope[0] = {9, 64};
+    instrument->volumeEnvelope[1] = {13, 0};
+    SetCell(0, 0, 0, NoteC4, InstrumentA, 0, 0x15, 8);
+    std::vector<int32_t> outputs;
+    for (int t = 0; t < 7; t++) {
+        RunTicks(1);
+        outputs.push_back(Song.channels[0].volumeEnvelopeOutput);
+        // The output past 64 never reaches the mix: FinalVolume clamps it.
+        EXPECT_LE(Song.voices[VoiceIndex(&Song.channels[0])].finalVolume, 127) << "tick " << t;
+    }
+    EXPECT_EQ((std::vector<int32_t>{80, 64, 48, 32, 16, 0, 0}), outputs);
+}
+
+// L00 with the first point 1000 ticks later and a full rise in one tick: the
+// line extended back leaves 32 bits. The value wraps, and stepping on along the
+// line brings it back to the first point's 0 on its tick, then to 64.
+TEST(Effects, EnvelopePositionFarBeforeTheFirstPointLandsOnThePoint)
+{
+    BuildSong(1, 31, 125);
+    XmInstrument* instrument = &Module.instruments[InstrumentA - 1];
+    instrument->volumeType = EnvelopeOn;
+    instrument->volumePointCount = 3;
+    instrument->volumeEnvelope[0] = {1000, 0};
+    instrument->volumeEnvelope[1] = {1001, 64};
+    instrument->volumeEnvelope[2] = {1010, 64};
+    SetCell(0, 0, 0, NoteC4, InstrumentA, 0, 0x15, 0);
+    RunTicks(1);
+    // -1000 x 64 x 65536, modulo 2^32.
+    EXPECT_EQ(int32_t(-4194304000LL + 4294967296LL), Song.channels[0].volumeEnvelopeValue);
+    RunTicks(1000);
+    EXPECT_EQ(0, Song.channels[0].volumeEnvelopeValue);
+    RunTicks(1);
+    EXPECT_EQ(64 * 65536, Song.channels[0].volumeEnvelopeValue);
+    EXPECT_EQ(64, Song.channels[0].volumeEnvelopeOutput);
 }
 
 // A stored count of 13 reads 12 points: past the last, the output is the

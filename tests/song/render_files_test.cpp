@@ -1,26 +1,25 @@
 // Whole modules through the loader and FillBlock: our own module's loop point
 // and level, and every real module of the shared collection without a fault.
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <math.h>
 #include <stdlib.h>
 #include <string.h>
 #include <string>
 #include <vector>
-#include "block_render.h"
-#include "module_source.h"
-#include "player_heap.h"
-#include "song_clock.h"
+#include "engine/song_state.h"
+#include "module/xm_module.h"
+#include "player/block_render.h"
+#include "player/module_source.h"
+#include "player/player_heap.h"
+#include "player/song_clock.h"
+#include "player/xm_loader.h"
+#include "song_fixture.h"
 #include "test_files.h"
 #include "xm_image.h"
-#include "song_fixture.h"
-#include "xm_loader.h"
-#include "xm_module.h"
 
 namespace {
 
 const char* const OwnModule = SOURCE_ROOT "/resources/module.xm";
-const char* const SharedModules = SOURCE_ROOT "/../shared/xm";
 
 bool Load(const std::vector<uint8_t>& image)
 {
@@ -137,10 +136,8 @@ TEST(RenderFiles, SmallModuleLoopsWhenTheClockSays)
 
 TEST(RenderFiles, OwnModuleLoopsOnTimeAndIsNotSilent)
 {
-    std::vector<uint8_t> image = FileBytes(OwnModule);
-    if (image.empty()) {
-        GTEST_SKIP() << OwnModule << " is not there yet (composed on another branch)";
-    }
+    std::vector<uint8_t> image;
+    ASSERT_TRUE(ReadWholeFile(OwnModule, &image)) << OwnModule << " is missing";
     ASSERT_TRUE(Load(image));
     uint64_t loop = PredictedLoopFrames();
     RenderFrames(loop);
@@ -158,36 +155,21 @@ TEST(RenderFiles, OwnModuleLoopsOnTimeAndIsNotSilent)
     EXPECT_LT(level.peak, 32767) << "clipping";
 }
 
-std::vector<std::string> SharedModuleNames()
-{
-    std::vector<std::string> names;
-    DIR* dir = opendir(SharedModules);
-    if (dir == nullptr) {
-        return names;
-    }
-    while (dirent* entry = readdir(dir)) {
-        std::string name = entry->d_name;
-        if (name.size() > 3 && name.compare(name.size() - 3, 3, ".xm") == 0) {
-            names.push_back(name);
-        }
-    }
-    closedir(dir);
-    return names;
-}
-
 // Seconds of every shared module: each loads and plays within its own song.
 TEST(RenderFiles, SharedModulesRenderWithoutFault)
 {
-    std::vector<std::string> names = SharedModuleNames();
-    if (names.empty()) {
-        GTEST_SKIP() << SharedModules << " is absent";
+    std::vector<std::string> names;
+    if (!ListSharedModules(&names)) {
+        GTEST_SKIP() << SharedModulesFolder << " is absent";
     }
+    ASSERT_FALSE(names.empty()) << "no .xm files in " << SharedModulesFolder;
     const uint32_t Blocks = 10 * OutputRate / MixBlockFrames;
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
-        std::vector<uint8_t> image = FileBytes(std::string(SharedModules) + "/" + name);
+        std::vector<uint8_t> image = FileBytes(std::string(SharedModulesFolder) + "/" + name);
         if (!Load(image)) {
-            continue;  // refused cleanly: nothing to play
+            ADD_FAILURE() << "refused: every shared module is a well-formed one";
+            continue;
         }
         Level level = RenderBlocks(Blocks);
         EXPECT_LT(Song.order, Module.songLength);

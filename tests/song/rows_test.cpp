@@ -1,6 +1,7 @@
 // Note and instrument combinations of a row, and what reaches the voices.
 #include <gtest/gtest.h>
-#include "playback.h"
+#include "engine/playback.h"
+#include "engine/song_state.h"
 #include "song_fixture.h"
 
 namespace {

@@ -1,6 +1,7 @@
 #include "song_fixture.h"
 #include <string.h>
-#include "song_clock.h"
+#include "engine/song_state.h"
+#include "player/song_clock.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Small songs built straight in the player's records, as the loader would
 // leave them, so that each test shows one behaviour of rows, effects or clock.
 #pragma once
-#include "channel_state.h"
-#include "mixer.h"
-#include "xm_module.h"
+#include "engine/channel_state.h"
+#include "engine/mixer.h"
+#include "module/xm_module.h"
 
 enum { FixtureChannels = 4, FixturePatterns = 4, FixturePatternRoom = 256, FixtureSampleLength = 1000 };
 

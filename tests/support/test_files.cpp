@@ -1,7 +1,11 @@
 #include "test_files.h"
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <string.h>
+#include <algorithm>
+
+const char* const SharedModulesFolder = SHARED_MODULES;
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes)
 {
@@ -31,4 +35,20 @@ void ExpectFileHolds(const std::string& path, const uint8_t* bytes, size_t lengt
     ASSERT_TRUE(ReadWholeFile(path, &committed)) << path << " is missing";
     ASSERT_EQ(length, committed.size()) << regenerate;
     EXPECT_EQ(0, memcmp(bytes, committed.data(), length)) << regenerate;
+}
+
+bool ListSharedModules(std::vector<std::string>* names)
+{
+    names->clear();
+    DIR* dir = opendir(SharedModulesFolder);
+    if (dir == nullptr)
+        return false;
+    while (dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.size() > 3 && name.compare(name.size() - 3, 3, ".xm") == 0)
+            names->push_back(name);
+    }
+    closedir(dir);
+    std::sort(names->begin(), names->end());
+    return true;
 }

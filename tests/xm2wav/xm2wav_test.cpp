@@ -7,7 +7,7 @@
 #include <sys/wait.h>
 #include <string>
 #include <vector>
-#include "block_render.h"
+#include "player/block_render.h"
 #include "test_files.h"
 #include "xm_image.h"
 

@@ -1,6 +1,6 @@
 #include "wav_writer.h"
 #include <string.h>
-#include "mixer.h"
+#include "engine/mixer.h"
 
 enum { WavHeaderBytes = 44, WavChannels = 2, WavBytesPerSample = 2 };
 static const uint32_t BytesPerFrame = WavChannels * WavBytesPerSample;

@@ -8,13 +8,14 @@
 #include <string.h>
 #include <unistd.h>
 #include <vector>
-#include "block_render.h"
-#include "module_source.h"
-#include "player_heap.h"
-#include "song_clock.h"
+#include "engine/song_state.h"
+#include "module/xm_module.h"
+#include "player/block_render.h"
+#include "player/module_source.h"
+#include "player/player_heap.h"
+#include "player/song_clock.h"
+#include "player/xm_loader.h"
 #include "wav_writer.h"
-#include "xm_loader.h"
-#include "xm_module.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 // it holds. Exits with 1 when the file cannot be read or the loader refuses it.
 #include <stdio.h>
 #include <stdlib.h>
-#include "module_source.h"
-#include "player_heap.h"
-#include "xm_loader.h"
-#include "xm_module.h"
+#include "module/xm_module.h"
+#include "player/module_source.h"
+#include "player/player_heap.h"
+#include "player/xm_loader.h"
 
 static const char* const LoopNames[] = {"no loop", "forward loop", "ping-pong loop", "loop type 3"};
 

@@ -1,6 +1,6 @@
 // The player heap on Windows: a private growable Win32 heap. Only one thread
 // uses it at a time, so allocations skip the heap's lock.
-#include "player_heap.h"
+#include "player/player_heap.h"
 #include <windows.h>
 
 struct Win32Heap {

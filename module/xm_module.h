@@ -1,11 +1,9 @@
-// The in-memory form of one loaded XM module and of the playing song's position.
-// The loader builds these records in the per-playback heap; the song clock and
-// the playback engine read them on the output thread. One instance of each.
+// The in-memory form of one loaded XM module: what the file says, nothing of
+// the song's play state (engine/song_state.h). The loader builds these records
+// in the per-playback heap; the song clock and the playback engine read them on
+// the output thread (E5y changes a sample's finetune). One module at a time.
 #pragma once
 #include <stdint.h>
-
-struct ChannelState;
-struct MixerVoice;
 
 // One unpacked pattern cell, as in the file after unpacking.
 struct XmCell {
@@ -89,24 +87,4 @@ struct XmModule {
 
 enum { LinearFrequencyTable = 1 };
 
-struct SongState {
-    uint32_t samplesToTick;    // frames left before the next tick; 0: a tick is due
-    int32_t globalVolume;      // 0..64
-    int32_t tick;
-    int32_t speed;             // ticks per row
-    int32_t order;
-    int32_t row;
-    int32_t patternDelay;
-    int32_t nextOrder;         // -1 none
-    int32_t nextRow;           // -1 none
-    uint32_t samplesPerTick;
-    uint8_t globalVolumeSlideMemory;
-    ChannelState* channels;    // channelCount
-    MixerVoice* voices;        // 2 x channelCount: channel c owns 2c and 2c + 1
-};
-
 extern XmModule Module;
-extern SongState Song;
-
-// Output frames per tick: 120000 / bpm (a tick lasts 2.5 / bpm s at 48000 Hz); 0 gives 120000.
-void SetBpm(uint32_t bpm);

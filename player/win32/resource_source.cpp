@@ -1,4 +1,5 @@
-#include "module_source.h"
+#include "player/win32/resource_source.h"
+#include "player/module_source.h"
 #include <windows.h>
 
 void OpenResourceSource(unsigned resourceId, void* moduleHandle)

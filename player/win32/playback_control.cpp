@@ -1,11 +1,12 @@
-#include "playback_control.h"
+#include "player/win32/playback_control.h"
 #include <mmsystem.h>
 #include <atomic>
-#include "block_render.h"
-#include "module_source.h"
-#include "player_heap.h"
-#include "ring_position.h"
-#include "xm_loader.h"
+#include "player/block_render.h"
+#include "player/module_source.h"
+#include "player/player_heap.h"
+#include "player/ring_position.h"
+#include "player/win32/resource_source.h"
+#include "player/xm_loader.h"
 
 enum { PollMilliseconds = 5, OutputChannels = 2, OutputBitsPerSample = 16 };
 enum { OutputFrameBytes = OutputChannels * OutputBitsPerSample / 8 };

@@ -1,0 +1,102 @@
+#!/usr/bin/env python3
+"""Writes boundary_digests.inc, the expected digests of the inputs around the
+block boundaries, from references independent of digest/:
+
+- SHA-0 and SHA-1 written here from FIPS 180 (1993) and FIPS 180-1: the same
+  compression function, SHA-1 rotating each expanded schedule word by one bit;
+  the SHA-1 result is checked against Python's hashlib before anything is written;
+- MD5, SHA-1 and SHA-256 from Python's hashlib (OpenSSL);
+- MD2 and MD4 from the system's nettle library, through ctypes.
+
+usage: boundary_digests.py [OUT.inc]   (default: the .inc beside this script)
+       boundary_digests.py --check       (exit 1 when the committed .inc differs)
+"""
+import ctypes
+import ctypes.util
+import hashlib
+import os
+import struct
+import sys
+
+LENGTHS = [1, 15, 16, 17, 31, 32, 55, 56, 57, 63, 64, 65, 119, 120, 127, 128, 129]
+MASK = 0xFFFFFFFF
+
+
+def Rol(x, n):
+    return ((x << n) | (x >> (32 - n))) & MASK
+
+
+def Sha0Family(message, rotate):
+    """FIPS 180 section 7 (method 1); rotate=1 is the FIPS 180-1 schedule."""
+    h = [0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476, 0xC3D2E1F0]
+    padded = message + b"\x80" + b"\x00" * ((55 - len(message)) % 64) + struct.pack(">Q", 8 * len(message))
+    for start in range(0, len(padded), 64):
+        w = list(struct.unpack(">16I", padded[start:start + 64]))
+        for t in range(16, 80):
+            x = w[t - 3] ^ w[t - 8] ^ w[t - 14] ^ w[t - 16]
+            w.append(Rol(x, 1) if rotate else x)
+        a, b, c, d, e = h
+        for t in range(80):
+            if t < 20:
+                f, k = (b & c) | (~b & d), 0x5A827999
+            elif t < 40:
+                f, k = b ^ c ^ d, 0x6ED9EBA1
+            elif t < 60:
+                f, k = (b & c) | (b & d) | (c & d), 0x8F1BBCDC
+            else:
+                f, k = b ^ c ^ d, 0xCA62C1D6
+            a, b, c, d, e = (Rol(a, 5) + (f & MASK) + e + w[t] + k) & MASK, a, Rol(b, 30), c, d
+        h = [(x + y) & MASK for x, y in zip(h, [a, b, c, d, e])]
+    return struct.pack(">5I", *h)
+
+
+def Nettle(name, size):
+    library = ctypes.CDLL(ctypes.util.find_library("nettle") or "libnettle.so.8")
+    init = getattr(library, "nettle_%s_init" % name)
+    update = getattr(library, "nettle_%s_update" % name)
+    digest = getattr(library, "nettle_%s_digest" % name)
+    update.argtypes = [ctypes.c_void_p, ctypes.c_size_t, ctypes.c_char_p]
+    digest.argtypes = [ctypes.c_void_p, ctypes.c_size_t, ctypes.c_char_p]
+
+    def Hash(message):
+        context = ctypes.create_string_buffer(1024)   # larger than any nettle context
+        out = ctypes.create_string_buffer(size)
+        init(context)
+        update(context, len(message), message)
+        digest(context, size, out)
+        return out.raw
+    return Hash
+
+
+def Generate():
+    md2, md4 = Nettle("md2", 16), Nettle("md4", 16)
+    # RFC 1319, RFC 1320 and FIPS 180 (appendix A) examples: the references themselves.
+    assert md2(b"abc").hex() == "da853b0d3f88d99b30283a69e6ded6bb"
+    assert md4(b"abc").hex() == "a448017aaf21d8525fc10ae87aa6729d"
+    assert Sha0Family(b"abc", 0).hex() == "0164b8a914cd2a5e74c4f7ff082c4d97f1edf880"
+    lines = ["// Written by boundary_digests.py. {length, {MD2, MD4, MD5, SHA-0, SHA-1, SHA-256}} of the bytes 0, 1, 2, ... mod 256."]
+    for length in LENGTHS:
+        message = bytes(i % 256 for i in range(length))
+        assert Sha0Family(message, 1) == hashlib.sha1(message).digest(), length
+        digests = [md2(message), md4(message), hashlib.md5(message).digest(), Sha0Family(message, 0),
+                   hashlib.sha1(message).digest(), hashlib.sha256(message).digest()]
+        lines.append("{%d, {%s}}," % (length, ", ".join('"%s"' % d.hex().upper() for d in digests)))
+    return "\n".join(lines) + "\n"
+
+
+def main(arguments):
+    committed = os.path.join(os.path.dirname(os.path.abspath(__file__)), "boundary_digests.inc")
+    text = Generate()
+    if arguments[:1] == ["--check"]:
+        with open(committed) as held:
+            if held.read() != text:
+                print("%s differs from what boundary_digests.py writes" % committed)
+                return 1
+        return 0
+    with open(arguments[0] if arguments else committed, "w") as out:
+        out.write(text)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
