@@ -52,16 +52,24 @@ struct ChecksumLine {
     size_t nameLength;
 };
 
-// The caller's choice of algorithm for a whole checksum file.
+// Between a coreutils hash and its name: a blank and a mark (' ' text, '*'
+// binary), or one blank alone as BSD "md5 -r" writes. The first well-formed
+// line decides; after it, lines of the other kind read as coreutils reads them:
+// "HASH NAME" is then malformed, or "HASH  NAME" names " NAME".
+enum ChecksumSpacing { SpacingUndecided, SpacingWithMark, SpacingSingleBlank };
+
+// How a checksum file is read: the caller's choice of algorithm, and the
+// spacing its lines have shown so far (the parser updates it).
 struct ChecksumListSettings {
     int forcedRow;           // every line must be this algorithm (an -a option); or NoDigestRow
     ChecksumFileKind kind;   // from the checksum file's name
+    ChecksumSpacing spacing; // SpacingUndecided before the first line
 };
 
 // Parses one line of `length` bytes without its '\n' (a '\r' before it is
 // dropped). Escaped names (a leading backslash, then "\\", "\n", "\r") are
 // unescaped in place, so `line` is modified and `parsed` points into it.
-void ParseChecksumLine(char* line, size_t length, const ChecksumListSettings* settings, ChecksumLine* parsed);
+void ParseChecksumLine(char* line, size_t length, ChecksumListSettings* settings, ChecksumLine* parsed);
 
 // True when both hold the same hex digits, compared without regard to case.
 bool SameHexDigits(const char* a, const char* b, size_t length);
