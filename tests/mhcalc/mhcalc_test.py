@@ -149,23 +149,33 @@ def TestPermissionDenied(work):
     ExpectOneError([path], path, "Permission denied", user=user)
 
 
+def SparseAdler32(size, marks):
+    """Adler-32 of `size` bytes, zero but for `marks` {offset: bytes}: A is 1
+    plus the byte sum, and a byte at offset p adds to B the n - p sums after it."""
+    a, b = 1, size
+    for offset, mark in marks.items():
+        for i, byte in enumerate(mark):
+            a += byte
+            b += byte * (size - offset - i)
+    return ((b % 65521) << 16) | (a % 65521)
+
+
 def TestBeyondFourGibibytes(work):
     """A sparse file of 4 GiB + 5 bytes with marks on both sides of the 4 GiB
-    line: every byte counts, as a peer reading the same file sees them."""
-    path = os.path.join(work, "huge")
+    line: every byte counts, wherever it lies."""
+    small = {0: b"first", 700: b"across", 1021: b"ND"}
+    assert SparseAdler32(1023, small) == zlib.adler32(b"first" + bytes(695) + b"across" + bytes(315) + b"ND")
     size = (1 << 32) + 5
+    marks = {0: b"first", (1 << 32) - 3: b"across", size - 2: b"ND"}
+    path = os.path.join(work, "huge")
     with open(path, "wb") as f:
         f.truncate(size)
-        for offset, mark in [(0, b"first"), ((1 << 32) - 3, b"across"), (size - 2, b"ND")]:
+        for offset, mark in marks.items():
             f.seek(offset)
             f.write(mark)
-    adler = 1
-    with open(path, "rb") as f:
-        for chunk in iter(lambda: f.read(1 << 22), b""):
-            adler = zlib.adler32(chunk, adler)
     code, out, err = Run(["-a", "adler32", path])
     assert (code, err) == (0, ""), (code, err)
-    assert out == "%08x  %s\n" % (adler, path), out
+    assert out == "%08x  %s\n" % (SparseAdler32(size, marks), path), out
 
 
 def TestBadInputDoesNotStopTheOthers(work):
@@ -295,15 +305,15 @@ def ExpectProgress(terminal, prefix, amount):
 
 
 def TestProgressLineOnATerminal(work):
-    """MD2 over 64 MiB takes seconds on any processor: its progress shows on a
+    """MD2 over 32 MiB takes seconds on any processor: its progress shows on a
     terminal, as a percentage for a file and in MiB for a pipe that trickles."""
-    data = random.Random(9).randbytes(64 << 20)
+    data = random.Random(9).randbytes(32 << 20)
     path = os.path.join(work, "big.bin")
     WriteFile(path, data)
     md5 = hashlib.md5(data).hexdigest()
     out, terminal = RunOnTerminal([MHCALC, "-a", "md2", "-a", "md5", path])
     assert out.split("\n")[1] == "%s  %s" % (md5, path), out
-    draws = ExpectProgress(terminal, "mhcalc: %s: " % path, r"(\d+)% of 0\.06 GiB")
+    draws = ExpectProgress(terminal, "mhcalc: %s: " % path, r"(\d+)% of 32 MiB")
     percents = [int(d.split(": ")[-1].split("%")[0]) for d in draws]
     assert percents == sorted(percents) and percents[-1] < 100, percents
     # Standard input from a pipe that takes two seconds, whatever the processor.

@@ -18,7 +18,7 @@ static const uint64_t SmallInputSize = 64 << 10;
 // A progress line appears for an input still running after this long, and is
 // redrawn this often.
 static const std::chrono::milliseconds ProgressDelay(1000), ProgressPeriod(200);
-static const uint64_t Mebibyte = 1 << 20;
+static const uint64_t Mebibyte = 1 << 20, Gibibyte = 1 << 30;
 
 // How the job threads tell the waiting thread that a job has ended.
 struct EndSignal {
@@ -140,7 +140,7 @@ static void Start(RunningTarget* running, HashTarget* target, EndSignal* signal)
     }
 }
 
-// "mhcalc: NAME: 42% of 3.00 GiB", or the bytes so far when the size is unknown.
+// "mhcalc: NAME: 42% of 3.00 GiB" (or of 700 MiB), or the MiB so far when the size is unknown.
 static std::string ProgressText(const RunningTarget* running)
 {
     uint64_t done = UINT64_MAX;
@@ -151,8 +151,11 @@ static std::string ProgressText(const RunningTarget* running)
         }
     char amount[64];
     uint64_t size = running->file.size;
-    if (size > 0)
-        snprintf(amount, sizeof amount, "%d%% of %.2f GiB", (int)(done * 100 / size), size / (1024.0 * Mebibyte));
+    int percent = size > 0 ? (int)(done * 100 / size) : 0;
+    if (size >= Gibibyte)
+        snprintf(amount, sizeof amount, "%d%% of %.2f GiB", percent, (double)size / Gibibyte);
+    else if (size > 0)
+        snprintf(amount, sizeof amount, "%d%% of %llu MiB", percent, (unsigned long long)(size / Mebibyte));
     else
         snprintf(amount, sizeof amount, "%llu MiB", (unsigned long long)(done / Mebibyte));
     return "mhcalc: " + QuoteName(running->target->path) + ": " + amount;
