@@ -37,18 +37,24 @@ void CloseInput(InputFile* input)
     input->fd = -1;
 }
 
+// Fills the whole buffer unless the input ends: a pipe hands over 64 KiB at a
+// time, and every chunk costs the engine a hand-over between threads.
 int64_t ReadInputChunk(void* source, uint8_t* buffer, uint32_t capacity, uint32_t* error)
 {
     InputFile* input = static_cast<InputFile*>(source);
-    for (;;) {
-        ssize_t got = read(input->fd, buffer, capacity);
-        if (got >= 0)
-            return got;
-        if (errno != EINTR) {
+    uint32_t filled = 0;
+    while (filled < capacity) {
+        ssize_t got = read(input->fd, buffer + filled, capacity - filled);
+        if (got == 0)
+            break;
+        if (got > 0) {
+            filled += (uint32_t)got;
+        } else if (errno != EINTR) {
             *error = (uint32_t)errno;
             return -1;
         }
     }
+    return filled;
 }
 
 int64_t ReadTextChunk(void* source, uint8_t* buffer, uint32_t capacity, uint32_t*)

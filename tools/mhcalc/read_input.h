@@ -15,7 +15,7 @@ struct InputFile {
 bool OpenInput(const char* path, InputFile* input, int* error);
 void CloseInput(InputFile* input);
 
-// A HashReadFunction over an InputFile.
+// A HashReadFunction over an InputFile: fills `capacity` bytes but at the end.
 int64_t ReadInputChunk(void* source, uint8_t* buffer, uint32_t capacity, uint32_t* error);
 
 struct TextSource {
