@@ -75,7 +75,7 @@ ChecksumFileKind ChecksumFileKindFromName(const char* path)
         if (*p == '/' || *p == '\\')
             base = p + 1;
     size_t length = strlen(base);
-    ChecksumFileKind kind = { NoDigestRow, false };
+    ChecksumFileKind kind = { NoDigestRow, false, SpacingUndecided };
     if (EndsWithNoCase(base, length, ".sfv")) {
         kind.row = Crc32Row;
         kind.sfv = true;
@@ -278,10 +278,10 @@ void ParseChecksumLine(char* line, size_t length, ChecksumListSettings* settings
         if (SplitBsdLine(body, bodyLength, parsed) && CompleteEntry(line, ChecksumLineBsd, escaped, settings, parsed))
             return;
         ChecksumSpacing shown;
-        if (SplitCoreutilsLine(body, bodyLength, settings->spacing, &shown, parsed)
+        if (SplitCoreutilsLine(body, bodyLength, settings->kind.spacing, &shown, parsed)
             && CompleteEntry(line, ChecksumLineCoreutils, escaped, settings, parsed)) {
-            if (settings->spacing == SpacingUndecided)
-                settings->spacing = shown;
+            if (settings->kind.spacing == SpacingUndecided)
+                settings->kind.spacing = shown;
             return;
         }
     }

@@ -100,7 +100,7 @@ TEST(ParseChecksumLine, Forms)
     for (const LineCase& c : kLines) {
         SCOPED_TRACE(c.line);
         std::string line = c.line;
-        ChecksumListSettings settings = {c.forcedRow, {c.fileRow, c.sfv}, SpacingUndecided};
+        ChecksumListSettings settings = {c.forcedRow, {c.fileRow, c.sfv, SpacingUndecided}};
         ChecksumLine parsed;
         ParseChecksumLine(&line[0], line.size(), &settings, &parsed);
         EXPECT_EQ(c.form, parsed.form);
@@ -117,7 +117,7 @@ TEST(ParseChecksumLine, Forms)
 TEST(ParseChecksumLine, NulInNameIsMalformed)
 {
     std::string line = std::string(MD5_A "  a") + '\0' + "b";
-    ChecksumListSettings settings = {NoDigestRow, {NoDigestRow, false}, SpacingUndecided};
+    ChecksumListSettings settings = {NoDigestRow, {NoDigestRow, false, SpacingUndecided}};
     ChecksumLine parsed;
     ParseChecksumLine(&line[0], line.size(), &settings, &parsed);
     EXPECT_EQ(ChecksumLineMalformed, parsed.form);
@@ -143,7 +143,7 @@ TEST(ParseChecksumLine, FirstLineDecidesTheSpacing)
     const size_t counts[] = {sizeof withMark / sizeof *withMark, sizeof singleBlank / sizeof *singleBlank};
     const ChecksumSpacing decided[] = {SpacingWithMark, SpacingSingleBlank};
     for (int list = 0; list < 2; list++) {
-        ChecksumListSettings settings = {NoDigestRow, {NoDigestRow, false}, SpacingUndecided};
+        ChecksumListSettings settings = {NoDigestRow, {NoDigestRow, false, SpacingUndecided}};
         for (size_t i = 0; i < counts[list]; i++) {
             const Step& step = lists[list][i];
             SCOPED_TRACE(step.line);
@@ -154,7 +154,7 @@ TEST(ParseChecksumLine, FirstLineDecidesTheSpacing)
             if (step.form != Bad) {
                 EXPECT_EQ(step.name, std::string(parsed.name, parsed.nameLength));
             }
-            EXPECT_EQ(decided[list], settings.spacing);
+            EXPECT_EQ(decided[list], settings.kind.spacing);
         }
     }
 }
@@ -215,6 +215,7 @@ TEST(ChecksumFileKindFromName, ExtensionsAndSumsFiles)
         ChecksumFileKind kind = ChecksumFileKindFromName(c.path);
         EXPECT_EQ(c.row, kind.row);
         EXPECT_EQ(c.sfv, kind.sfv);
+        EXPECT_EQ(SpacingUndecided, kind.spacing);
     }
 }
 

@@ -251,8 +251,8 @@ static bool CheckOneList(const char* list, const CheckOptions* options, Checksum
     }
     ChecksumListSettings settings;
     settings.forcedRow = options->forcedRow;
-    settings.kind = standardInput ? ChecksumFileKind{NoDigestRow, false} : ChecksumFileKindFromName(list);
-    settings.spacing = *spacing;
+    settings.kind = ChecksumFileKindFromName(standardInput ? "" : list);
+    settings.kind.spacing = *spacing;
     int named = options->forcedRow != NoDigestRow ? options->forcedRow : settings.kind.row;
     if (named != NoDigestRow)
         check.algorithm = std::string(DigestTagName(named)) + " ";
@@ -260,7 +260,7 @@ static bool CheckOneList(const char* list, const CheckOptions* options, Checksum
         ReadSavedReport(&check, text);
     else
         ReadChecksumLines(&check, text, &settings);
-    *spacing = settings.spacing;
+    *spacing = settings.kind.spacing;
     BuildTargets(&check);
     HashTargetsInOrder(check.targets.data(), check.targets.size(), options->showProgress, OnTargetReported, &check);
     OnTargetReported(&check, NULL, check.targets.size());
