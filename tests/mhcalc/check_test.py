@@ -220,6 +220,10 @@ def TestChecksumFileErrors(work):
     assert err == "mhcalc: nothing.md5: No such file or directory\nmhcalc: .: Is a directory\n", err
     # Every list is checked; the status is 0 only when all passed.
     assert Run(["-c", "good.sha256", "good.sha256"], cwd=work) == (0, "a: OK\na: OK\n", "")
+    # Short options cluster, as coreutils takes them.
+    assert Run(["-cwasha256", "good.sha256"], cwd=work) == (0, "a: OK\n", "")
+    assert Run(["-wca", "md5", "good.sha256"], cwd=work)[2].startswith(
+        "mhcalc: good.sha256: 1: improperly formatted MD5 checksum line\n")
 
 
 if __name__ == "__main__":

@@ -90,7 +90,7 @@ static void Finish(RunningTarget* running, HashJobStatus status, uint32_t error)
     HashTarget* target = running->target;
     target->outcome = status == HashJobCompleted ? HashOutcomeDone : HashOutcomeReadFailed;
     target->error = (int)error;
-    if (running->target->path != NULL)
+    if (target->path != NULL)
         CloseInput(&running->file);
 }
 
@@ -106,10 +106,6 @@ static void Start(RunningTarget* running, HashTarget* target, EndSignal* signal)
         done.store(0, std::memory_order_relaxed);
     target->outcome = HashOutcomeDone;
     target->error = 0;
-    if (target->rows == 0) {
-        running->ended = true;
-        return;
-    }
     HashJobSettings settings;
     settings.rows = target->rows;
     settings.listener = {running, OnProgress, OnFinished, OnEnded};

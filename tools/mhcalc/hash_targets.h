@@ -14,8 +14,8 @@ enum HashOutcome {
 
 struct HashTarget {
     // What to hash: `path` ("-" is standard input), or when `path` is NULL the
-    // `textLength` bytes at `text`. `rows` (bits of DigestTable rows) 0 means
-    // nothing to hash: the target only keeps its place in the order.
+    // `textLength` bytes at `text`; `rows` has a bit set for each DigestTable
+    // row to compute.
     const char* path;
     const uint8_t* text;
     size_t textLength;

@@ -96,67 +96,89 @@ static void SetCheckOnly(Options* options, const char* name)
     options->checkOnlyName = name;
 }
 
-static ParseResult ParseOptions(int argc, char** argv, Options* options)
+static bool TakesValue(const std::string& name)
+{
+    return name == "-a" || name == "--algorithm" || name == "--text";
+}
+
+// One option and, for those that take one, its value.
+static ParseResult ApplyOption(const std::string& name, const char* value, Options* options)
 {
     CheckOptions& check = options->checkOptions;
-    bool optionsEnded = false;
+    if (value != NULL && !TakesValue(name))
+        return UsageError(name + " takes no value");
+    if (name == "-h" || name == "--help") {
+        fputs(UsageText, stdout);
+        return HelpShown;
+    } else if (name == "-a" || name == "--algorithm") {
+        if (!AddAlgorithm(options, value))
+            return UsageError(std::string("unknown algorithm '") + value + "'");
+    } else if (name == "--text") {
+        options->operands.push_back({true, value});
+    } else if (name == "--tag") {
+        options->tag = true;
+    } else if (name == "--uppercase") {
+        options->uppercase = true;
+    } else if (name == "-c" || name == "--check") {
+        options->check = true;
+    } else if (name == "-w" || name == "--warn") {
+        check.verbosity = CheckWarn;
+        SetCheckOnly(options, "--warn");
+    } else if (name == "--quiet") {
+        check.verbosity = CheckQuiet;
+        SetCheckOnly(options, "--quiet");
+    } else if (name == "--status") {
+        check.verbosity = CheckStatusOnly;
+        SetCheckOnly(options, "--status");
+    } else if (name == "--strict") {
+        check.strict = true;
+        SetCheckOnly(options, "--strict");
+    } else if (name == "--ignore-missing") {
+        check.ignoreMissing = true;
+        SetCheckOnly(options, "--ignore-missing");
+    } else {
+        return UsageError("unknown option " + name);
+    }
+    return Parsed;
+}
+
+// Long options take "--name=value" or "--name value"; short ones cluster
+// ("-cw"), and -a takes the rest of its cluster or the next argument.
+static ParseResult ParseOptions(int argc, char** argv, Options* options)
+{
     for (int i = 1; i < argc; i++) {
         const char* arg = argv[i];
-        if (optionsEnded || arg[0] != '-' || strcmp(arg, "-") == 0) {
+        if (arg[0] != '-' || strcmp(arg, "-") == 0) {
             options->operands.push_back({false, arg});
             continue;
         }
-        std::string name = arg;
-        const char* value = NULL;
-        size_t equals = name.find('=');
-        if (name.compare(0, 2, "--") == 0 && equals != std::string::npos) {
-            value = arg + equals + 1;
-            name.resize(equals);
-        } else if (name.compare(0, 2, "-a") == 0 && name.size() > 2) {
-            value = arg + 2;
-            name = "-a";
+        if (strcmp(arg, "--") == 0) {
+            for (i++; i < argc; i++)
+                options->operands.push_back({false, argv[i]});
+            break;
         }
-        bool takesValue = name == "-a" || name == "--algorithm" || name == "--text";
-        if (takesValue && value == NULL) {
-            if (i + 1 == argc)
-                return UsageError(name + " needs a value");
-            value = argv[++i];
-        }
-        if (value != NULL && !takesValue)
-            return UsageError(name + " takes no value");
-        if (name == "--") {
-            optionsEnded = true;
-        } else if (name == "-h" || name == "--help") {
-            fputs(UsageText, stdout);
-            return HelpShown;
-        } else if (name == "-a" || name == "--algorithm") {
-            if (!AddAlgorithm(options, value))
-                return UsageError(std::string("unknown algorithm '") + value + "'");
-        } else if (name == "--text") {
-            options->operands.push_back({true, value});
-        } else if (name == "--tag") {
-            options->tag = true;
-        } else if (name == "--uppercase") {
-            options->uppercase = true;
-        } else if (name == "-c" || name == "--check") {
-            options->check = true;
-        } else if (name == "-w" || name == "--warn") {
-            check.verbosity = CheckWarn;
-            SetCheckOnly(options, "--warn");
-        } else if (name == "--quiet") {
-            check.verbosity = CheckQuiet;
-            SetCheckOnly(options, "--quiet");
-        } else if (name == "--status") {
-            check.verbosity = CheckStatusOnly;
-            SetCheckOnly(options, "--status");
-        } else if (name == "--strict") {
-            check.strict = true;
-            SetCheckOnly(options, "--strict");
-        } else if (name == "--ignore-missing") {
-            check.ignoreMissing = true;
-            SetCheckOnly(options, "--ignore-missing");
+        std::vector<std::pair<std::string, const char*> > given;
+        if (arg[1] == '-') {
+            const char* equals = strchr(arg, '=');
+            std::string name = equals != NULL ? std::string(arg, (size_t)(equals - arg)) : std::string(arg);
+            given.push_back({name, equals != NULL ? equals + 1 : NULL});
         } else {
-            return UsageError("unknown option " + std::string(arg));
+            for (const char* c = arg + 1; *c != '\0'; c++) {
+                bool rest = *c == 'a' && c[1] != '\0';
+                given.push_back({std::string("-") + *c, rest ? c + 1 : NULL});
+                if (*c == 'a')
+                    break;
+            }
+        }
+        for (auto& option : given) {
+            if (TakesValue(option.first) && option.second == NULL) {
+                if (i + 1 == argc)
+                    return UsageError(option.first + " needs a value");
+                option.second = argv[++i];
+            }
+            ParseResult result = ApplyOption(option.first, option.second, options);
+            if (result != Parsed)
+                return result;
         }
     }
     return Parsed;
