@@ -12,6 +12,7 @@
 #include <vector>
 #include "check_files.h"
 #include "checksum_list.h"
+#include "hash_job.h"
 #include "hash_targets.h"
 #include "names.h"
 
@@ -269,7 +270,7 @@ static int PrintDigests(Options* options)
     for (int row : options->rows)
         rows |= 1u << row;
     if (!run.lines)
-        rows = (1u << DigestCount) - 1;
+        rows = AllDigestRows;
     std::vector<HashTarget> targets(options->operands.size(), HashTarget());
     for (size_t i = 0; i < targets.size(); i++) {
         const Operand& operand = options->operands[i];
