@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 #include "digest.h"
+#include "program_version.h"
 #include "read_input.h"
 
 enum { ExitOk = 0, ExitInputFailed = 1, ExitUsage = 2 };
@@ -47,6 +48,10 @@ int main(int argc, char** argv)
         const char* arg = argv[i];
         if (strcmp(arg, "--help") == 0 || strcmp(arg, "-h") == 0) {
             PrintUsage(stdout);
+            continue;
+        }
+        if (strcmp(arg, "--version") == 0) {
+            printf("mhcalc %s\n", PROGRAM_VERSION_TEXT);
             continue;
         }
         bool text = strcmp(arg, "--text") == 0;
