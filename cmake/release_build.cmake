@@ -22,6 +22,7 @@ function(UseReleaseBuild)
     target_compile_options(${target} PRIVATE -Os -fno-exceptions -fno-asynchronous-unwind-tables)
   endforeach()
   target_compile_options(digest PRIVATE -fno-exceptions -fno-asynchronous-unwind-tables)
-  set_property(SOURCE mixer.cpp DIRECTORY ${CMAKE_SOURCE_DIR}/engine APPEND PROPERTY COMPILE_OPTIONS -O3)
+  set_property(SOURCE ${CMAKE_SOURCE_DIR}/engine/mixer.cpp DIRECTORY ${CMAKE_SOURCE_DIR}/engine
+    APPEND PROPERTY COMPILE_OPTIONS -O3)
   target_link_options(MorvaneHashCalc PRIVATE -s -Wl,--gc-sections)
 endfunction()

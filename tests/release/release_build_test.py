@@ -125,8 +125,11 @@ def main():
             CheckIdentical(results, first, second)
 
             results.Case("no_build_folder_in_the_program")
-            for image_bytes, folder in ((first, first_folder), (second, second_folder), (image, root)):
-                for text in (folder, os.path.basename(folder)):
+            # The temporary folders' names are unique, so even a part of the path is a leak.
+            for image_bytes, texts in ((first, (first_folder, os.path.basename(first_folder))),
+                                       (second, (second_folder, os.path.basename(second_parent))),
+                                       (image, (root,))):
+                for text in texts:
                     results.Expect(text.encode() not in image_bytes, "the program holds the path %s" % text)
     sys.exit(1 if results.Write(result_path) else 0)
 
