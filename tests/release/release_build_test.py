@@ -27,9 +27,19 @@ PROGRAM = "app/MorvaneHashCalc.exe"
 
 
 def SourceFiles(root):
+    """What git tracks or would track; in a folder that is no git checkout,
+    every file outside the build and output folders."""
     listed = subprocess.run(["git", "-C", root, "ls-files", "-z", "--cached", "--others", "--exclude-standard"],
-                            stdout=subprocess.PIPE, check=True).stdout
-    return [name for name in listed.decode().split("\0") if name and os.path.isfile(os.path.join(root, name))]
+                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    if listed.returncode == 0:
+        names = listed.stdout.decode().split("\0")
+    else:
+        names = []
+        for folder, subfolders, files in os.walk(root):
+            if folder == root:
+                subfolders[:] = [name for name in subfolders if name not in ("build", "dist", ".git")]
+            names += [os.path.relpath(os.path.join(folder, name), root) for name in files]
+    return [name for name in names if name and os.path.isfile(os.path.join(root, name))]
 
 
 def Build(root, folder):
