@@ -332,7 +332,7 @@ def TestProgressLineOnATerminal(work):
 
 def TestHelpAndManPageNameEveryOption(work):
     options = ["-a", "--algorithm", "--tag", "--uppercase", "--text", "-c", "--check", "--ignore-missing",
-               "--quiet", "--status", "--strict", "-w", "--warn", "-h", "--help"]
+               "--quiet", "--status", "--strict", "-w", "--warn", "-h", "--help", "--version"]
     code, help, err = Run(["--help"])
     assert code == 0 and err == ""
     manPage = open(os.path.join(os.path.dirname(__file__), "..", "..", "tools", "mhcalc", "mhcalc.1")).read()

@@ -15,9 +15,10 @@
 #include "hash_job.h"
 #include "hash_targets.h"
 #include "names.h"
+#include "program_version.h"
 
 enum { ExitOk = 0, ExitFailed = 1, ExitUsage = 2 };
-enum ParseResult { Parsed, HelpShown, BadUsage };
+enum ParseResult { Parsed, HelpShown, BadUsage };   // HelpShown: --help or --version answered
 
 static const char UsageText[] =
     "usage: mhcalc [OPTION]... [FILE]...\n"
@@ -46,6 +47,7 @@ static const char UsageText[] =
     "  -w, --warn            warn about each improperly formatted line\n"
     "\n"
     "  -h, --help            print this help and exit\n"
+    "      --version         print the version and exit\n"
     "\n"
     "A checksum line's algorithm comes from its tag, else from -a, else from the\n"
     "checksum file's name (.md5, .sha256, SHA1SUMS, .sfv ...), else from the hash's\n"
@@ -110,6 +112,9 @@ static ParseResult ApplyOption(const std::string& name, const char* value, Optio
         return UsageError(name + " takes no value");
     if (name == "-h" || name == "--help") {
         fputs(UsageText, stdout);
+        return HelpShown;
+    } else if (name == "--version") {
+        printf("mhcalc %s\n", PROGRAM_VERSION_TEXT);
         return HelpShown;
     } else if (name == "-a" || name == "--algorithm") {
         if (!AddAlgorithm(options, value))
