@@ -16,12 +16,12 @@ add_compile_options(-ffunction-sections)
 # is built for size; the digests and the mixer keep the build type's -O3, since
 # their loops are what the user waits for. The program drops the symbol tables
 # and the runtime's debug sections (-s) and the sections nothing refers to.
-# The code has no exceptions, so its functions need no unwind tables.
+# Exceptions stay on: the hash job catches a failed thread start, and C++ code
+# that may see an exception needs its unwind tables.
 function(UseReleaseBuild)
   foreach(target app player engine MorvaneHashCalc)
-    target_compile_options(${target} PRIVATE -Os -fno-exceptions -fno-asynchronous-unwind-tables)
+    target_compile_options(${target} PRIVATE -Os)
   endforeach()
-  target_compile_options(digest PRIVATE -fno-exceptions -fno-asynchronous-unwind-tables)
   set_property(SOURCE ${CMAKE_SOURCE_DIR}/engine/mixer.cpp DIRECTORY ${CMAKE_SOURCE_DIR}/engine
     APPEND PROPERTY COMPILE_OPTIONS -O3)
   target_link_options(MorvaneHashCalc PRIVATE -s -Wl,--gc-sections)
