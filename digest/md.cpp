@@ -173,8 +173,16 @@ const uint8_t* Md2Core(const uint8_t* data, uint32_t length, uint32_t s0, uint32
 static void Md4Compress() { Md4CompressBlocks(Md4Work.chain, Md4Work.block, 1); }
 static void Md5Compress() { Md5CompressBlocks(Md5Work.chain, Md5Work.block, 1); }
 
-static void Md4Update(const uint8_t* data, uint32_t length) { GATHER_BLOCKS(Md4Work, Md4Compress, data, length); }
-static void Md5Update(const uint8_t* data, uint32_t length) { GATHER_BLOCKS(Md5Work, Md5Compress, data, length); }
+static void Md4Update(const uint8_t* data, uint32_t length)
+{
+    COMPRESS_WHOLE_BLOCKS(Md4Work, Md4CompressBlocks, data, length);
+    GATHER_BLOCKS(Md4Work, Md4Compress, data, length);
+}
+static void Md5Update(const uint8_t* data, uint32_t length)
+{
+    COMPRESS_WHOLE_BLOCKS(Md5Work, Md5CompressBlocks, data, length);
+    GATHER_BLOCKS(Md5Work, Md5Compress, data, length);
+}
 
 // The chaining values become the digest: four words, little-endian, in place.
 static void StoreChainLe(uint32_t* chain)
@@ -248,7 +256,9 @@ const uint8_t* Md4Core(const uint8_t* data, uint32_t length, uint32_t a, uint32_
 }
 
 static uint32_t Md5F(uint32_t x, uint32_t y, uint32_t z) { return z ^ (x & (y ^ z)); }
-static uint32_t Md5G(uint32_t x, uint32_t y, uint32_t z) { return y ^ (z & (x ^ y)); }
+// The two terms of G share no bit, so G is also their sum: the term without
+// x, the newest word, joins the step's sum before x is known.
+static uint32_t Md5G(uint32_t x, uint32_t y, uint32_t z) { return (x & z) + (y & ~z); }
 static uint32_t Md5H(uint32_t x, uint32_t y, uint32_t z) { return x ^ y ^ z; }
 static uint32_t Md5I(uint32_t x, uint32_t y, uint32_t z) { return y ^ (x | ~z); }
 

@@ -159,6 +159,7 @@ static void Sha1Compress()
 
 static void Sha1Update(const uint8_t* data, uint32_t length)
 {
+    COMPRESS_WHOLE_BLOCKS(Sha1Work, Sha1CompressBlocks, data, length);
     GATHER_BLOCKS(Sha1Work, Sha1Compress, data, length);
 }
 

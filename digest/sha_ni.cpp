@@ -13,7 +13,7 @@
 #include "cpu_features.h"
 #include "fast_paths.h"
 
-enum { ShaBlock = 64, Sha1Groups = 20, Sha256Groups = 16 };
+enum { ShaBlock = 64 };
 
 // Four big-endian words into lanes, the first word in the top lane.
 static inline FAST_PATH("sha,sse4.1") __m128i LoadWordsTopFirst(const uint8_t* bytes)
@@ -29,26 +29,6 @@ static inline FAST_PATH("sha,sse4.1") __m128i LoadWordsInOrder(const uint8_t* by
     return _mm_shuffle_epi8(_mm_loadu_si128((const __m128i*)bytes), swap);
 }
 
-#define SHA1_GROUP(g, f)                                        \
-    {                                                           \
-        __m128i withE = _mm_sha1nexte_epu32(before, w[g]);      \
-        before = abcd;                                          \
-        abcd = _mm_sha1rnds4_epu32(abcd, withE, f);             \
-    }
-#define SHA1_FIVE(g, f) SHA1_GROUP(g, f) SHA1_GROUP(g + 1, f) SHA1_GROUP(g + 2, f) SHA1_GROUP(g + 3, f) SHA1_GROUP(g + 4, f)
-
-// The 80 steps over a schedule of 20 groups of four words, and the chaining add.
-static inline FAST_PATH("sha,sse4.1") void Sha1Steps(__m128i& abcd, __m128i& e, const __m128i* w)
-{
-    __m128i startAbcd = abcd, startE = e;
-    __m128i before = abcd;
-    abcd = _mm_sha1rnds4_epu32(abcd, _mm_add_epi32(e, w[0]), 0);
-    SHA1_GROUP(1, 0) SHA1_GROUP(2, 0) SHA1_GROUP(3, 0) SHA1_GROUP(4, 0)
-    SHA1_FIVE(5, 1) SHA1_FIVE(10, 2) SHA1_FIVE(15, 3)
-    e = _mm_sha1nexte_epu32(before, startE);
-    abcd = _mm_add_epi32(abcd, startAbcd);
-}
-
 static inline FAST_PATH("sha,sse4.1") void LoadSha1Chain(const uint32_t* chain, __m128i& abcd, __m128i& e)
 {
     abcd = _mm_shuffle_epi32(_mm_loadu_si128((const __m128i*)chain), 0x1B);
@@ -61,37 +41,59 @@ static inline FAST_PATH("sha,sse4.1") void StoreSha1Chain(uint32_t* chain, __m12
     chain[4] = (uint32_t)_mm_extract_epi32(e, 3);
 }
 
-// w[t] = w[t-3] ^ w[t-8] ^ w[t-14] ^ w[t-16], four at a time: SHA1MSG1 gives
-// the t-16 and t-14 terms; the t-3 term of the last word is the first new word.
+// Schedule words t..t+3 from the four groups before them.
+static inline FAST_PATH("sha,sse4.1") __m128i NextSha1Words(__m128i w16, __m128i w12, __m128i w8, __m128i w4)
+{
+    return _mm_sha1msg2_epu32(_mm_xor_si128(_mm_sha1msg1_epu32(w16, w12), w8), w4);
+}
+
+// w[t] = w[t-3] ^ w[t-8] ^ w[t-14] ^ w[t-16]: SHA1MSG1 gives the t-16 and
+// t-14 terms; the t-3 term of the last word is the first new word.
+static inline FAST_PATH("sha,sse4.1") __m128i NextSha0Words(__m128i w16, __m128i w12, __m128i w8, __m128i w4)
+{
+    __m128i words = _mm_xor_si128(_mm_xor_si128(_mm_sha1msg1_epu32(w16, w12), w8), _mm_slli_si128(w4, 4));
+    return _mm_xor_si128(words, _mm_srli_si128(words, 12));
+}
+
+// Group g of four steps; from group 4 on, its words replace those of group
+// g - 4 in the ring of four registers.
+#define SHA1_GROUP(g, f, next)                                                          \
+    {                                                                                   \
+        if ((g) >= 4)                                                                   \
+            w[(g) % 4] = next(w[(g) % 4], w[((g) + 1) % 4], w[((g) + 2) % 4], w[((g) + 3) % 4]); \
+        __m128i withE = _mm_sha1nexte_epu32(before, w[(g) % 4]);                        \
+        before = abcd;                                                                  \
+        abcd = _mm_sha1rnds4_epu32(abcd, withE, f);                                     \
+    }
+#define SHA1_FIVE(g, f, next) \
+    SHA1_GROUP(g, f, next) SHA1_GROUP(g + 1, f, next) SHA1_GROUP(g + 2, f, next) SHA1_GROUP(g + 3, f, next) SHA1_GROUP(g + 4, f, next)
+
+// The 80 steps of each block and the chaining adds; next is the schedule.
+#define SHA1_BLOCKS(next)                                                                 \
+    __m128i abcd, e;                                                                      \
+    LoadSha1Chain(chain, abcd, e);                                                        \
+    for (; blocks > 0; blocks--, data += ShaBlock) {                                      \
+        __m128i w[4];                                                                     \
+        for (int g = 0; g < 4; g++)                                                       \
+            w[g] = LoadWordsTopFirst(data + 16 * g);                                      \
+        __m128i startAbcd = abcd, startE = e;                                             \
+        __m128i before = abcd;                                                            \
+        abcd = _mm_sha1rnds4_epu32(abcd, _mm_add_epi32(e, w[0]), 0);                      \
+        SHA1_GROUP(1, 0, next) SHA1_GROUP(2, 0, next) SHA1_GROUP(3, 0, next) SHA1_GROUP(4, 0, next) \
+        SHA1_FIVE(5, 1, next) SHA1_FIVE(10, 2, next) SHA1_FIVE(15, 3, next)               \
+        e = _mm_sha1nexte_epu32(before, startE);                                          \
+        abcd = _mm_add_epi32(abcd, startAbcd);                                            \
+    }                                                                                     \
+    StoreSha1Chain(chain, abcd, e);
+
 FAST_PATH("sha,sse4.1") void Sha0BlocksShaNi(uint32_t* chain, const uint8_t* data, size_t blocks)
 {
-    __m128i abcd, e, w[Sha1Groups];
-    LoadSha1Chain(chain, abcd, e);
-    for (; blocks > 0; blocks--, data += ShaBlock) {
-        for (int g = 0; g < 4; g++)
-            w[g] = LoadWordsTopFirst(data + 16 * g);
-        for (int g = 4; g < Sha1Groups; g++) {
-            __m128i word = _mm_xor_si128(_mm_sha1msg1_epu32(w[g - 4], w[g - 3]), w[g - 2]);
-            word = _mm_xor_si128(word, _mm_slli_si128(w[g - 1], 4));
-            w[g] = _mm_xor_si128(word, _mm_srli_si128(word, 12));
-        }
-        Sha1Steps(abcd, e, w);
-    }
-    StoreSha1Chain(chain, abcd, e);
+    SHA1_BLOCKS(NextSha0Words)
 }
 
 FAST_PATH("sha,sse4.1") void Sha1BlocksShaNi(uint32_t* chain, const uint8_t* data, size_t blocks)
 {
-    __m128i abcd, e, w[Sha1Groups];
-    LoadSha1Chain(chain, abcd, e);
-    for (; blocks > 0; blocks--, data += ShaBlock) {
-        for (int g = 0; g < 4; g++)
-            w[g] = LoadWordsTopFirst(data + 16 * g);
-        for (int g = 4; g < Sha1Groups; g++)
-            w[g] = _mm_sha1msg2_epu32(_mm_xor_si128(_mm_sha1msg1_epu32(w[g - 4], w[g - 3]), w[g - 2]), w[g - 1]);
-        Sha1Steps(abcd, e, w);
-    }
-    StoreSha1Chain(chain, abcd, e);
+    SHA1_BLOCKS(NextSha1Words)
 }
 
 // The round constants of FIPS 180-2: the cube roots of the first 64 primes.
@@ -124,24 +126,34 @@ static inline FAST_PATH("sha,sse4.1") void StoreSha256Chain(uint32_t* chain, __m
 // Words t..t+3 from the four groups before: SHA256MSG1 adds sigma0 of t-15 to
 // t-16, the t-7 words are added, SHA256MSG2 adds sigma1 of t-2 (the first
 // two new words feed the last two).
+static inline FAST_PATH("sha,sse4.1") __m128i NextSha256Words(__m128i w16, __m128i w12, __m128i w8, __m128i w4)
+{
+    __m128i words = _mm_add_epi32(_mm_sha256msg1_epu32(w16, w12), _mm_alignr_epi8(w4, w8, 4));
+    return _mm_sha256msg2_epu32(words, w4);
+}
+
+// Group g of four steps, two SHA256RNDS2 each; from group 4 on, its words
+// replace those of group g - 4 in the ring of four registers.
+#define SHA256_GROUP(g)                                                                           \
+    {                                                                                             \
+        if ((g) >= 4)                                                                             \
+            w[(g) % 4] = NextSha256Words(w[(g) % 4], w[((g) + 1) % 4], w[((g) + 2) % 4], w[((g) + 3) % 4]); \
+        __m128i wk = _mm_add_epi32(w[(g) % 4], _mm_load_si128((const __m128i*)(Sha256Constants + 4 * (g)))); \
+        cdgh = _mm_sha256rnds2_epu32(cdgh, abef, wk);                                             \
+        abef = _mm_sha256rnds2_epu32(abef, cdgh, _mm_shuffle_epi32(wk, 0x0E));                    \
+    }
+#define SHA256_FOUR(g) SHA256_GROUP(g) SHA256_GROUP(g + 1) SHA256_GROUP(g + 2) SHA256_GROUP(g + 3)
+
 FAST_PATH("sha,sse4.1") void Sha256BlocksShaNi(uint32_t* chain, const uint8_t* data, size_t blocks)
 {
-    __m128i abef, cdgh, w[Sha256Groups];
+    __m128i abef, cdgh;
     LoadSha256Chain(chain, abef, cdgh);
     for (; blocks > 0; blocks--, data += ShaBlock) {
+        __m128i w[4];
         for (int g = 0; g < 4; g++)
             w[g] = LoadWordsInOrder(data + 16 * g);
-        for (int g = 4; g < Sha256Groups; g++) {
-            __m128i word = _mm_sha256msg1_epu32(w[g - 4], w[g - 3]);
-            word = _mm_add_epi32(word, _mm_alignr_epi8(w[g - 1], w[g - 2], 4));
-            w[g] = _mm_sha256msg2_epu32(word, w[g - 1]);
-        }
         __m128i startAbef = abef, startCdgh = cdgh;
-        for (int g = 0; g < Sha256Groups; g++) {
-            __m128i wk = _mm_add_epi32(w[g], _mm_load_si128((const __m128i*)(Sha256Constants + 4 * g)));
-            cdgh = _mm_sha256rnds2_epu32(cdgh, abef, wk);
-            abef = _mm_sha256rnds2_epu32(abef, cdgh, _mm_shuffle_epi32(wk, 0x0E));
-        }
+        SHA256_FOUR(0) SHA256_FOUR(4) SHA256_FOUR(8) SHA256_FOUR(12)
         abef = _mm_add_epi32(abef, startAbef);
         cdgh = _mm_add_epi32(cdgh, startCdgh);
     }
