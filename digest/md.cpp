@@ -48,16 +48,20 @@ struct Md2PairTable {
     uint8_t entry[256][256];
 };
 
-static constexpr Md2PairTable BuildMd2Pairs()
-{
-    Md2PairTable table = {};
-    for (int b = 0; b < 256; b++)
-        for (int t = 0; t < 256; t++)
-            table.entry[b][t] = Md2Substitution[b ^ Md2Substitution[t]];
-    return table;
-}
+// Built before main, so every thread finds it whole; 64 KiB of the program
+// file less than a constant table.
+static Md2PairTable Md2Pairs;
 
-static constexpr Md2PairTable Md2Pairs = BuildMd2Pairs();
+struct Md2PairBuilder {
+    Md2PairBuilder()
+    {
+        for (int b = 0; b < 256; b++)
+            for (int t = 0; t < 256; t++)
+                Md2Pairs.entry[b][t] = Md2Substitution[b ^ Md2Substitution[t]];
+    }
+};
+
+static Md2PairBuilder BuildMd2PairsAtStart;
 
 // The pair table is larger than the first-level cache, and a look-up that
 // misses stalls the chain. Its row is known long before its column: row k of
