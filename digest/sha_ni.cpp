@@ -10,10 +10,9 @@
 // SHA-256's registers hold A B E F and C D G H, first in the top lane, and the
 // schedule words in natural order; SHA256RNDS2 runs two steps.
 #include <immintrin.h>
+#include "blocks.h"
 #include "cpu_features.h"
 #include "fast_paths.h"
-
-enum { ShaBlock = 64 };
 
 // Four big-endian words into lanes, the first word in the top lane.
 static inline FAST_PATH("sha,sse4.1") __m128i LoadWordsTopFirst(const uint8_t* bytes)
@@ -72,7 +71,7 @@ static inline FAST_PATH("sha,sse4.1") __m128i NextSha0Words(__m128i w16, __m128i
 #define SHA1_BLOCKS(next)                                                                 \
     __m128i abcd, e;                                                                      \
     LoadSha1Chain(chain, abcd, e);                                                        \
-    for (; blocks > 0; blocks--, data += ShaBlock) {                                      \
+    for (; blocks > 0; blocks--, data += BlockSize) {                                      \
         __m128i w[4];                                                                     \
         for (int g = 0; g < 4; g++)                                                       \
             w[g] = LoadWordsTopFirst(data + 16 * g);                                      \
@@ -148,7 +147,7 @@ FAST_PATH("sha,sse4.1") void Sha256BlocksShaNi(uint32_t* chain, const uint8_t* d
 {
     __m128i abef, cdgh;
     LoadSha256Chain(chain, abef, cdgh);
-    for (; blocks > 0; blocks--, data += ShaBlock) {
+    for (; blocks > 0; blocks--, data += BlockSize) {
         __m128i w[4];
         for (int g = 0; g < 4; g++)
             w[g] = LoadWordsInOrder(data + 16 * g);
