@@ -209,8 +209,11 @@ static const uint8_t* Md5Final()
     return (const uint8_t*)Md5Work.chain;
 }
 
-static uint32_t Md4F(uint32_t x, uint32_t y, uint32_t z) { return (x & y) | (~x & z); }
-static uint32_t Md4G(uint32_t x, uint32_t y, uint32_t z) { return (x & y) | (x & z) | (y & z); }
+// F picks y or z by x; G, the majority, is y & z where y and z agree and x
+// where they differ: two terms without a common bit, so also their sum, and
+// the term without x, the newest word, joins the step's sum before x is known.
+static uint32_t Md4F(uint32_t x, uint32_t y, uint32_t z) { return z ^ (x & (y ^ z)); }
+static uint32_t Md4G(uint32_t x, uint32_t y, uint32_t z) { return (y & z) + (x & (y ^ z)); }
 static uint32_t Md4H(uint32_t x, uint32_t y, uint32_t z) { return x ^ y ^ z; }
 
 #define MD4_STEP(f, a, b, c, d, k, s, constant) a = RotateLeft(a + f(b, c, d) + w[k] + constant, s);
