@@ -2,13 +2,16 @@
 #include <cpuid.h>
 #include <string.h>
 
-// CPUID leaf 1: ECX bit 1 PCLMULQDQ, bit 9 SSSE3, bit 19 SSE4.1. Leaf 7, sub-leaf 0: EBX bit 29 SHA.
+// CPUID leaf 1: EDX bit 26 SSE2; ECX bit 1 PCLMULQDQ, bit 9 SSSE3, bit 19
+// SSE4.1. Leaf 7, sub-leaf 0: EBX bit 29 SHA.
 uint32_t DetectCpuFeatures()
 {
     uint32_t features = CpuSlicing;
     unsigned a, b, c, d;
     if (!__get_cpuid(1, &a, &b, &c, &d))
         return features;
+    if (d & (1u << 26))
+        features |= CpuSse2;
     if (c & (1u << 9))
         features |= CpuSsse3;
     if (c & (1u << 19))
@@ -29,8 +32,8 @@ struct CpuFeatureName {
 };
 
 static const CpuFeatureName CpuFeatureNames[] = {
-    {"slicing", CpuSlicing}, {"ssse3", CpuSsse3}, {"sse41", CpuSse41},
-    {"pclmul", CpuPclmul},   {"sha", CpuSha},     {"all", CpuAllFeatures},
+    {"slicing", CpuSlicing}, {"sse2", CpuSse2}, {"ssse3", CpuSsse3}, {"sse41", CpuSse41},
+    {"pclmul", CpuPclmul},   {"sha", CpuSha},   {"all", CpuAllFeatures},
 };
 
 uint32_t ParseCpuFeatures(const char* names)

@@ -6,11 +6,12 @@
 
 enum CpuFeature {
     CpuSlicing = 1 << 0,   // not a processor feature: multi-table CRCs, always present
-    CpuSsse3 = 1 << 1,
-    CpuSse41 = 1 << 2,
-    CpuPclmul = 1 << 3,
-    CpuSha = 1 << 4,
-    CpuAllFeatures = (1 << 5) - 1,
+    CpuSse2 = 1 << 1,
+    CpuSsse3 = 1 << 2,
+    CpuSse41 = 1 << 3,
+    CpuPclmul = 1 << 4,
+    CpuSha = 1 << 5,
+    CpuAllFeatures = (1 << 6) - 1,
 };
 
 // The environment variable that turns features off for a whole process:
@@ -21,7 +22,7 @@ enum CpuFeature {
 uint32_t DetectCpuFeatures();
 
 // The features named in a setting of CPU_FEATURES_OFF_VARIABLE: "slicing",
-// "ssse3", "sse41", "pclmul", "sha" or "all". Unknown names are ignored.
+// "sse2", "ssse3", "sse41", "pclmul", "sha" or "all". Unknown names are ignored.
 uint32_t ParseCpuFeatures(const char* names);
 
 // A fast path's own code generation; on i686 it also realigns the stack,

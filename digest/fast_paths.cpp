@@ -65,6 +65,9 @@ uint32_t ChooseDigestPaths(uint32_t features)
     if (Has(features, CpuSsse3)) {
         paths.adler32 = Adler32Ssse3;
         paths.features |= CpuSsse3;
+    } else if (Has(features, CpuSse2)) {
+        paths.adler32 = Adler32Sse2;
+        paths.features |= CpuSse2;
     }
     if (Has(features, CpuSha | CpuSse41 | CpuSsse3)) {
         paths.sha0 = Sha0BlocksShaNi;

@@ -24,6 +24,7 @@ extern DigestPaths ChosenDigestPaths;
 uint32_t ChooseDigestPaths(uint32_t features);
 
 uint32_t Adler32Ssse3(const uint8_t* data, uint32_t length, uint32_t start);
+uint32_t Adler32Sse2(const uint8_t* data, uint32_t length, uint32_t start);
 void Sha0BlocksShaNi(uint32_t* chain, const uint8_t* data, size_t blocks);
 void Sha1BlocksShaNi(uint32_t* chain, const uint8_t* data, size_t blocks);
 void Sha256BlocksShaNi(uint32_t* chain, const uint8_t* data, size_t blocks);

@@ -22,10 +22,11 @@ struct PathSet {
 // Each fast path on its own, then all that this processor has.
 const PathSet kPathSets[] = {
     {"slicing CRCs", CpuSlicing},
+    {"SSE2 Adler-32", CpuSse2},
     {"SSSE3 Adler-32", CpuSsse3},
     {"folding CRCs", CpuSlicing | CpuSsse3 | CpuPclmul},
     {"SHA extensions", CpuSsse3 | CpuSse41 | CpuSha},
-    {"everything", CpuAllFeatures},
+    {"everything", CpuAllFeatures & ~CpuSse2},  // SSE2's Adler-32 gives way to SSSE3's
 };
 
 typedef std::vector<std::string> Results;
@@ -125,9 +126,9 @@ TEST(CpuFeatures, NamesTurnFeaturesOff)
         {"", 0},
         {"sha", CpuSha},
         {"pclmul,ssse3", CpuPclmul | CpuSsse3},
-        {"slicing,sse41", CpuSlicing | CpuSse41},
+        {"slicing,sse2,sse41", CpuSlicing | CpuSse2 | CpuSse41},
         {"all", CpuAllFeatures},
-        {"sse2,sha,", CpuSha},
+        {"avx,sha,", CpuSha},
         {"shaa,sh", 0},
     };
     for (const Case& c : cases)
