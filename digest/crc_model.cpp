@@ -1,4 +1,4 @@
-// Builds the CRC models once, before main, from each CRC's parameters.
+// Builds the CRC models from each CRC's parameters.
 #include "crc_model.h"
 
 CrcModel CrcModels[CrcKindCount];
@@ -79,12 +79,8 @@ static void BuildCrcModel(const CrcParameters& p, CrcModel& model)
     BuildFoldPair(p, 128, model.fold128);
 }
 
-struct CrcModelBuilder {
-    CrcModelBuilder()
-    {
-        for (int kind = 0; kind < CrcKindCount; kind++)
-            BuildCrcModel(CrcParameterSet[kind], CrcModels[kind]);
-    }
-};
-
-static CrcModelBuilder BuildCrcModelsAtStart;
+void BuildCrcModels()
+{
+    for (int kind = 0; kind < CrcKindCount; kind++)
+        BuildCrcModel(CrcParameterSet[kind], CrcModels[kind]);
+}

@@ -25,6 +25,10 @@ enum CrcKind { Crc16ArcKind, Crc16Ibm3740Kind, Crc32ZlibKind, Crc32Bzip2Kind, Cr
 
 extern CrcModel CrcModels[CrcKindCount];
 
+// Fills CrcModels; the choice of paths does it once, before it picks any
+// path that reads them.
+void BuildCrcModels();
+
 uint32_t SliceReflectedCrc(const CrcModel& model, uint32_t crc, const uint8_t* data, size_t length);
 uint32_t SliceNormalCrc(const CrcModel& model, uint32_t crc, const uint8_t* data, size_t length);
 uint32_t FoldReflectedCrc(const CrcModel& model, uint32_t crc, const uint8_t* data, size_t length);

@@ -79,8 +79,13 @@ uint32_t ChooseDigestPaths(uint32_t features)
     return paths.features;
 }
 
+// Until this runs, before main, every algorithm takes its portable path.
 struct DigestPathChooser {
-    DigestPathChooser() { ChooseDigestPaths(DetectCpuFeatures() & ~ParseCpuFeatures(getenv(CPU_FEATURES_OFF_VARIABLE))); }
+    DigestPathChooser()
+    {
+        BuildCrcModels();
+        ChooseDigestPaths(DetectCpuFeatures() & ~ParseCpuFeatures(getenv(CPU_FEATURES_OFF_VARIABLE)));
+    }
 };
 
 static DigestPathChooser ChooseDigestPathsAtStart;
