@@ -1,6 +1,9 @@
 // Speed of the eleven functions over one large buffer, each beside the peer
 // library functions for the same algorithm measured in the same run, so the
-// ratios hold however busy the machine is. Natively the peers are zlib, nettle
+// ratios hold however busy the machine is. The buffer is hashed in 1 MiB
+// slices, ours and each peer in turn on every slice, and each speed comes from
+// its fastest slice: a slice takes milliseconds, so most escape the other
+// programs that share the machine. Natively the peers are zlib, nettle
 // and OpenSSL's libcrypto; the i686 build has zlib and nettle. A CRC without
 // a library of its own is set against zlib's CRC-32, SHA-0 against SHA-1.
 // Usage: digest_bench [MiB] [repeats]; MHC_CPU_FEATURES_OFF picks our paths.
@@ -64,7 +67,7 @@ struct Peer {
     PeerFunction function;
 };
 
-enum { PeersPerRow = 2 };
+enum { PeersPerRow = 2, SliceLength = 1 << 20 };
 
 // The peers of each row of the digest table.
 #ifndef _WIN32
@@ -125,7 +128,8 @@ int main(int argc, char** argv)
     }
     const uint8_t* data = buffer.data();
 
-    printf("%s build, %u MiB buffer, best of %d; MB = 10^6 bytes; our paths use CPU features 0x%02X\n",
+    printf("%s build, %u MiB buffer in 1 MiB slices, fastest slice of %d passes, times as if for the "
+           "whole buffer; MB = 10^6 bytes; our paths use CPU features 0x%02X\n",
            sizeof(void*) == 4 ? "i686" : "x86-64", mebibytes, repeats, (unsigned)ChosenDigestPaths.features);
     printf("%-10s %10s   %-14s %10s %10s\n", "algorithm", "ours MB/s", "peer", "peer MB/s", "ours/peer");
     double oursTotal = 0, peersTotal = 0, lowestRatio = 1e30;
@@ -133,15 +137,21 @@ int main(int argc, char** argv)
         // Ours and the peers alternate, so a slow patch of the machine hits all.
         double ours = 1e30, peer[PeersPerRow] = {1e30, 1e30};
         for (int r = 0; r < repeats; r++) {
-            double t = TimeOurs(DigestTable[i].function, data, length);
-            ours = t < ours ? t : ours;
-            for (int p = 0; p < PeersPerRow; p++) {
-                if (!Peers[i][p].function)
-                    continue;
-                t = TimePeer(Peers[i][p].function, data, length);
-                peer[p] = t < peer[p] ? t : peer[p];
+            for (uint32_t slice = 0; slice < mebibytes; slice++) {
+                const uint8_t* sliceData = data + (slice << 20);
+                double t = TimeOurs(DigestTable[i].function, sliceData, SliceLength);
+                ours = t < ours ? t : ours;
+                for (int p = 0; p < PeersPerRow; p++) {
+                    if (!Peers[i][p].function)
+                        continue;
+                    t = TimePeer(Peers[i][p].function, sliceData, SliceLength);
+                    peer[p] = t < peer[p] ? t : peer[p];
+                }
             }
         }
+        ours *= mebibytes;
+        for (double& t : peer)
+            t *= mebibytes;
         oursTotal += ours;
         double fastest = 1e30;
         for (int p = 0; p < PeersPerRow; p++) {
