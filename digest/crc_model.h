@@ -9,7 +9,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-enum { CrcSlices = 8 };
+enum { CrcSlices = 16 };
 
 struct CrcModel {
     // Slice k: the register change of a byte followed by k zero bytes.

@@ -1,16 +1,27 @@
-// Slicing CRCs: eight bytes per step through eight tables, so the eight
+// Slicing CRCs: sixteen bytes per step through sixteen tables, so the
 // look-ups are independent and only one xor chain joins them.
 #include "crc_model.h"
 #include "bytes.h"
 
+enum { SliceStep = 16 };
+
+// The four look-ups of the little-endian word at step offset 4 * i.
+#define REFLECTED_WORD(t, word, i)                                                            \
+    (t[15 - 4 * (i)][(word) & 0xFF] ^ t[14 - 4 * (i)][((word) >> 8) & 0xFF] ^                 \
+     t[13 - 4 * (i)][((word) >> 16) & 0xFF] ^ t[12 - 4 * (i)][(word) >> 24])
+
+// The four look-ups of the big-endian word at step offset 4 * i.
+#define NORMAL_WORD(t, word, i)                                                               \
+    (t[15 - 4 * (i)][(word) >> 24] ^ t[14 - 4 * (i)][((word) >> 16) & 0xFF] ^                 \
+     t[13 - 4 * (i)][((word) >> 8) & 0xFF] ^ t[12 - 4 * (i)][(word) & 0xFF])
+
 uint32_t SliceReflectedCrc(const CrcModel& model, uint32_t crc, const uint8_t* data, size_t length)
 {
     const uint32_t (*t)[256] = model.slices;
-    for (; length >= 8; data += 8, length -= 8) {
-        uint32_t low = LoadLe32(data) ^ crc;
-        uint32_t high = LoadLe32(data + 4);
-        crc = t[7][low & 0xFF] ^ t[6][(low >> 8) & 0xFF] ^ t[5][(low >> 16) & 0xFF] ^ t[4][low >> 24] ^
-              t[3][high & 0xFF] ^ t[2][(high >> 8) & 0xFF] ^ t[1][(high >> 16) & 0xFF] ^ t[0][high >> 24];
+    for (; length >= SliceStep; data += SliceStep, length -= SliceStep) {
+        uint32_t w0 = LoadLe32(data) ^ crc, w1 = LoadLe32(data + 4);
+        uint32_t w2 = LoadLe32(data + 8), w3 = LoadLe32(data + 12);
+        crc = REFLECTED_WORD(t, w0, 0) ^ REFLECTED_WORD(t, w1, 1) ^ REFLECTED_WORD(t, w2, 2) ^ REFLECTED_WORD(t, w3, 3);
     }
     for (; length > 0; length--)
         crc = (crc >> 8) ^ t[0][(crc ^ *data++) & 0xFF];
@@ -20,11 +31,10 @@ uint32_t SliceReflectedCrc(const CrcModel& model, uint32_t crc, const uint8_t* d
 uint32_t SliceNormalCrc(const CrcModel& model, uint32_t crc, const uint8_t* data, size_t length)
 {
     const uint32_t (*t)[256] = model.slices;
-    for (; length >= 8; data += 8, length -= 8) {
-        uint32_t high = LoadBe32(data) ^ crc;
-        uint32_t low = LoadBe32(data + 4);
-        crc = t[7][high >> 24] ^ t[6][(high >> 16) & 0xFF] ^ t[5][(high >> 8) & 0xFF] ^ t[4][high & 0xFF] ^
-              t[3][low >> 24] ^ t[2][(low >> 16) & 0xFF] ^ t[1][(low >> 8) & 0xFF] ^ t[0][low & 0xFF];
+    for (; length >= SliceStep; data += SliceStep, length -= SliceStep) {
+        uint32_t w0 = LoadBe32(data) ^ crc, w1 = LoadBe32(data + 4);
+        uint32_t w2 = LoadBe32(data + 8), w3 = LoadBe32(data + 12);
+        crc = NORMAL_WORD(t, w0, 0) ^ NORMAL_WORD(t, w1, 1) ^ NORMAL_WORD(t, w2, 2) ^ NORMAL_WORD(t, w3, 3);
     }
     for (; length > 0; length--)
         crc = (crc << 8) ^ t[0][(crc >> 24) ^ *data++];
