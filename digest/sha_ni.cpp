@@ -54,15 +54,15 @@ static inline FAST_PATH("sha,sse4.1") __m128i NextSha0Words(__m128i w16, __m128i
     return _mm_xor_si128(words, _mm_srli_si128(words, 12));
 }
 
-// Group g of four steps; from group 4 on, its words replace those of group
-// g - 4 in the ring of four registers.
+// Group g of four steps; then the words of group g + 4 take the place of its
+// own in the ring of four registers, so the schedule runs ahead of the steps.
 #define SHA1_GROUP(g, f, next)                                                          \
     {                                                                                   \
-        if ((g) >= 4)                                                                   \
-            w[(g) % 4] = next(w[(g) % 4], w[((g) + 1) % 4], w[((g) + 2) % 4], w[((g) + 3) % 4]); \
         __m128i withE = _mm_sha1nexte_epu32(before, w[(g) % 4]);                        \
         before = abcd;                                                                  \
         abcd = _mm_sha1rnds4_epu32(abcd, withE, f);                                     \
+        if ((g) < 16)                                                                   \
+            w[(g) % 4] = next(w[(g) % 4], w[((g) + 1) % 4], w[((g) + 2) % 4], w[((g) + 3) % 4]); \
     }
 #define SHA1_FIVE(g, f, next) \
     SHA1_GROUP(g, f, next) SHA1_GROUP(g + 1, f, next) SHA1_GROUP(g + 2, f, next) SHA1_GROUP(g + 3, f, next) SHA1_GROUP(g + 4, f, next)
@@ -78,6 +78,7 @@ static inline FAST_PATH("sha,sse4.1") __m128i NextSha0Words(__m128i w16, __m128i
         __m128i startAbcd = abcd, startE = e;                                             \
         __m128i before = abcd;                                                            \
         abcd = _mm_sha1rnds4_epu32(abcd, _mm_add_epi32(e, w[0]), 0);                      \
+        w[0] = next(w[0], w[1], w[2], w[3]);                                              \
         SHA1_GROUP(1, 0, next) SHA1_GROUP(2, 0, next) SHA1_GROUP(3, 0, next) SHA1_GROUP(4, 0, next) \
         SHA1_FIVE(5, 1, next) SHA1_FIVE(10, 2, next) SHA1_FIVE(15, 3, next)               \
         e = _mm_sha1nexte_epu32(before, startE);                                          \
@@ -131,15 +132,15 @@ static inline FAST_PATH("sha,sse4.1") __m128i NextSha256Words(__m128i w16, __m12
     return _mm_sha256msg2_epu32(words, w4);
 }
 
-// Group g of four steps, two SHA256RNDS2 each; from group 4 on, its words
-// replace those of group g - 4 in the ring of four registers.
+// Group g of four steps, two SHA256RNDS2; then the words of group g + 4 take
+// the place of its own in the ring of four registers.
 #define SHA256_GROUP(g)                                                                           \
     {                                                                                             \
-        if ((g) >= 4)                                                                             \
-            w[(g) % 4] = NextSha256Words(w[(g) % 4], w[((g) + 1) % 4], w[((g) + 2) % 4], w[((g) + 3) % 4]); \
         __m128i wk = _mm_add_epi32(w[(g) % 4], _mm_load_si128((const __m128i*)(Sha256Constants + 4 * (g)))); \
         cdgh = _mm_sha256rnds2_epu32(cdgh, abef, wk);                                             \
         abef = _mm_sha256rnds2_epu32(abef, cdgh, _mm_shuffle_epi32(wk, 0x0E));                    \
+        if ((g) < 12)                                                                             \
+            w[(g) % 4] = NextSha256Words(w[(g) % 4], w[((g) + 1) % 4], w[((g) + 2) % 4], w[((g) + 3) % 4]); \
     }
 #define SHA256_FOUR(g) SHA256_GROUP(g) SHA256_GROUP(g + 1) SHA256_GROUP(g + 2) SHA256_GROUP(g + 3)
 
