@@ -57,6 +57,17 @@ static inline DigestResult DigestPointer(const uint8_t* bytes)
         }                                                               \
     } while (0)
 
+// A one-shot core starts with an empty block buffer: the whole blocks go
+// straight from the caller's bytes, and only the rest through the buffer.
+#define COMPRESS_WHOLE_BLOCKS(work, compressBlocks, data, length)      \
+    do {                                                                \
+        uint32_t whole = (length) / BlockSize * BlockSize;              \
+        compressBlocks((work).chain, (data), whole / BlockSize);        \
+        (work).total += whole;                                          \
+        (data) += whole;                                                \
+        (length) -= whole;                                              \
+    } while (0)
+
 // The 0x80 marker, then the length in bits as a 64-bit number stored by
 // storeWord (low word first for little-endian, high first for big-endian):
 // the byte total is 32-bit, so its bit count needs the three bits that

@@ -1,6 +1,7 @@
 // Adler-32 (RFC 1950) and four table-driven CRCs.
 #include "compress_blocks.h"
 #include "digest.h"
+#include "fast_paths.h"
 
 // Byte-at-a-time lookup tables, each following from its polynomial by the usual
 // eight shift-and-xor steps per index.
@@ -155,6 +156,8 @@ static const uint32_t AdlerModulus = 65521;
 
 uint32_t Adler32Core(const uint8_t* data, uint32_t length, uint32_t start)
 {
+    if (ChosenDigestPaths.adler32)
+        return ChosenDigestPaths.adler32(data, length, start);
     uint32_t a = start & 0xFFFF;
     uint32_t b = start >> 16;
     while (length > 0) {
@@ -172,6 +175,8 @@ uint32_t Adler32Core(const uint8_t* data, uint32_t length, uint32_t start)
 
 uint32_t Crc16Core(const uint8_t* data, uint32_t length, uint32_t start)
 {
+    if (ChosenDigestPaths.crc16)
+        return ChosenDigestPaths.crc16(data, length, start);
     uint32_t crc = start & 0xFFFF;
     while (length--)
         crc = (crc >> 8) ^ Crc16Table[(crc ^ *data++) & 0xFF];
@@ -180,6 +185,8 @@ uint32_t Crc16Core(const uint8_t* data, uint32_t length, uint32_t start)
 
 uint32_t Crc16CcittCore(const uint8_t* data, uint32_t length, uint32_t start)
 {
+    if (ChosenDigestPaths.crc16Ccitt)
+        return ChosenDigestPaths.crc16Ccitt(data, length, start);
     uint32_t crc = start & 0xFFFF;
     while (length--)
         crc = ((crc << 8) & 0xFFFF) ^ Crc16CcittTable[(crc >> 8) ^ *data++];
@@ -188,6 +195,8 @@ uint32_t Crc16CcittCore(const uint8_t* data, uint32_t length, uint32_t start)
 
 uint32_t Crc32Core(const uint8_t* data, uint32_t length, uint32_t start)
 {
+    if (ChosenDigestPaths.crc32)
+        return ChosenDigestPaths.crc32(data, length, start);
     uint32_t crc = ~start;
     while (length--)
         crc = (crc >> 8) ^ Crc32Table[(crc ^ *data++) & 0xFF];
@@ -196,6 +205,8 @@ uint32_t Crc32Core(const uint8_t* data, uint32_t length, uint32_t start)
 
 uint32_t Crc32bCore(const uint8_t* data, uint32_t length, uint32_t start)
 {
+    if (ChosenDigestPaths.crc32b)
+        return ChosenDigestPaths.crc32b(data, length, start);
     uint32_t crc = ~start;
     while (length--)
         crc = (crc << 8) ^ Crc32bTable[((crc >> 24) ^ *data++) & 0xFF];

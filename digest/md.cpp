@@ -48,16 +48,20 @@ struct Md2PairTable {
     uint8_t entry[256][256];
 };
 
-static constexpr Md2PairTable BuildMd2Pairs()
-{
-    Md2PairTable table = {};
-    for (int b = 0; b < 256; b++)
-        for (int t = 0; t < 256; t++)
-            table.entry[b][t] = Md2Substitution[b ^ Md2Substitution[t]];
-    return table;
-}
+// Built before main, so every thread finds it whole; 64 KiB of the program
+// file less than a constant table.
+static Md2PairTable Md2Pairs;
 
-static constexpr Md2PairTable Md2Pairs = BuildMd2Pairs();
+struct Md2PairBuilder {
+    Md2PairBuilder()
+    {
+        for (int b = 0; b < 256; b++)
+            for (int t = 0; t < 256; t++)
+                Md2Pairs.entry[b][t] = Md2Substitution[b ^ Md2Substitution[t]];
+    }
+};
+
+static Md2PairBuilder BuildMd2PairsAtStart;
 
 // The pair table is larger than the first-level cache, and a look-up that
 // misses stalls the chain. Its row is known long before its column: row k of
@@ -173,8 +177,16 @@ const uint8_t* Md2Core(const uint8_t* data, uint32_t length, uint32_t s0, uint32
 static void Md4Compress() { Md4CompressBlocks(Md4Work.chain, Md4Work.block, 1); }
 static void Md5Compress() { Md5CompressBlocks(Md5Work.chain, Md5Work.block, 1); }
 
-static void Md4Update(const uint8_t* data, uint32_t length) { GATHER_BLOCKS(Md4Work, Md4Compress, data, length); }
-static void Md5Update(const uint8_t* data, uint32_t length) { GATHER_BLOCKS(Md5Work, Md5Compress, data, length); }
+static void Md4Update(const uint8_t* data, uint32_t length)
+{
+    COMPRESS_WHOLE_BLOCKS(Md4Work, Md4CompressBlocks, data, length);
+    GATHER_BLOCKS(Md4Work, Md4Compress, data, length);
+}
+static void Md5Update(const uint8_t* data, uint32_t length)
+{
+    COMPRESS_WHOLE_BLOCKS(Md5Work, Md5CompressBlocks, data, length);
+    GATHER_BLOCKS(Md5Work, Md5Compress, data, length);
+}
 
 // The chaining values become the digest: four words, little-endian, in place.
 static void StoreChainLe(uint32_t* chain)
@@ -197,8 +209,11 @@ static const uint8_t* Md5Final()
     return (const uint8_t*)Md5Work.chain;
 }
 
-static uint32_t Md4F(uint32_t x, uint32_t y, uint32_t z) { return (x & y) | (~x & z); }
-static uint32_t Md4G(uint32_t x, uint32_t y, uint32_t z) { return (x & y) | (x & z) | (y & z); }
+// F picks y or z by x; G, the majority, is y & z where y and z agree and x
+// where they differ: two terms without a common bit, so also their sum, and
+// the term without x, the newest word, joins the step's sum before x is known.
+static uint32_t Md4F(uint32_t x, uint32_t y, uint32_t z) { return z ^ (x & (y ^ z)); }
+static uint32_t Md4G(uint32_t x, uint32_t y, uint32_t z) { return (y & z) + (x & (y ^ z)); }
 static uint32_t Md4H(uint32_t x, uint32_t y, uint32_t z) { return x ^ y ^ z; }
 
 #define MD4_STEP(f, a, b, c, d, k, s, constant) a = RotateLeft(a + f(b, c, d) + w[k] + constant, s);
@@ -248,7 +263,9 @@ const uint8_t* Md4Core(const uint8_t* data, uint32_t length, uint32_t a, uint32_
 }
 
 static uint32_t Md5F(uint32_t x, uint32_t y, uint32_t z) { return z ^ (x & (y ^ z)); }
-static uint32_t Md5G(uint32_t x, uint32_t y, uint32_t z) { return y ^ (z & (x ^ y)); }
+// The two terms of G share no bit, so G is also their sum: the term without
+// x, the newest word, joins the step's sum before x is known.
+static uint32_t Md5G(uint32_t x, uint32_t y, uint32_t z) { return (x & z) + (y & ~z); }
 static uint32_t Md5H(uint32_t x, uint32_t y, uint32_t z) { return x ^ y ^ z; }
 static uint32_t Md5I(uint32_t x, uint32_t y, uint32_t z) { return y ^ (x | ~z); }
 

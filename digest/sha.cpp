@@ -6,6 +6,7 @@
 #include "compress_blocks.h"
 #include "digest.h"
 #include "digest_state.h"
+#include "fast_paths.h"
 
 Sha0State Sha0Work;
 Sha1State Sha1Work;
@@ -56,6 +57,10 @@ static inline uint32_t Sha0Word(const uint8_t* source, uint8_t* ring, int t)
 
 void Sha0CompressBlocks(uint32_t chain[5], const uint8_t* data, size_t blocks, uint8_t ring[ShaRingSize])
 {
+    if (ChosenDigestPaths.sha0) {
+        ChosenDigestPaths.sha0(chain, data, blocks);
+        return;
+    }
     uint32_t h0 = chain[0], h1 = chain[1], h2 = chain[2], h3 = chain[3], h4 = chain[4];
     for (; blocks > 0; blocks--, data += BlockSize) {
         uint32_t a = h0, b = h1, c = h2, d = h3, e = h4;
@@ -119,6 +124,10 @@ const uint8_t* Sha0Core(const uint8_t* data, uint32_t length,
 
 void Sha1CompressBlocks(uint32_t chain[5], const uint8_t* data, size_t blocks)
 {
+    if (ChosenDigestPaths.sha1) {
+        ChosenDigestPaths.sha1(chain, data, blocks);
+        return;
+    }
     uint32_t h0 = chain[0], h1 = chain[1], h2 = chain[2], h3 = chain[3], h4 = chain[4];
     for (; blocks > 0; blocks--, data += BlockSize) {
         uint32_t w[80];
@@ -150,6 +159,7 @@ static void Sha1Compress()
 
 static void Sha1Update(const uint8_t* data, uint32_t length)
 {
+    COMPRESS_WHOLE_BLOCKS(Sha1Work, Sha1CompressBlocks, data, length);
     GATHER_BLOCKS(Sha1Work, Sha1Compress, data, length);
 }
 

@@ -6,6 +6,7 @@
 #include "compress_blocks.h"
 #include "digest.h"
 #include "digest_state.h"
+#include "fast_paths.h"
 
 Sha256State Sha256Work;
 
@@ -47,6 +48,10 @@ static inline uint32_t Sha256Word(const uint8_t* source, uint32_t* ring, int t)
 void Sha256CompressBlocks(uint32_t chain[8], const uint8_t* data, size_t blocks, uint32_t schedule[16],
                           uint32_t work[8])
 {
+    if (ChosenDigestPaths.sha256) {
+        ChosenDigestPaths.sha256(chain, data, blocks);
+        return;
+    }
     for (; blocks > 0; blocks--, data += BlockSize) {
         uint32_t a = chain[0], b = chain[1], c = chain[2], d = chain[3];
         uint32_t e = chain[4], f = chain[5], g = chain[6], h = chain[7];

@@ -1,17 +1,27 @@
 // Speed of the eleven functions over one large buffer, each beside the peer
-// library function for the same algorithm measured in the same run, so the
-// ratios hold however busy the machine is. Usage: digest_bench [MiB] [repeats]
+// library functions for the same algorithm measured in the same run, so the
+// ratios hold however busy the machine is. The buffer is hashed in 1 MiB
+// slices, ours and each peer in turn on every slice, and each speed comes from
+// its fastest slice: a slice takes milliseconds, so most escape the other
+// programs that share the machine. Natively the peers are zlib, nettle
+// and OpenSSL's libcrypto; the i686 build has zlib and nettle. A CRC without
+// a library of its own is set against zlib's CRC-32, SHA-0 against SHA-1.
+// Usage: digest_bench [MiB] [repeats]; MHC_CPU_FEATURES_OFF picks our paths.
 #include <nettle/md2.h>
 #include <nettle/md4.h>
 #include <nettle/md5.h>
 #include <nettle/sha1.h>
 #include <nettle/sha2.h>
 #include <zlib.h>
+#ifndef _WIN32
+#include <openssl/evp.h>
+#endif
 #include <chrono>
 #include <stdio.h>
 #include <stdlib.h>
 #include <vector>
 #include "digest.h"
+#include "fast_paths.h"
 
 namespace {
 
@@ -38,17 +48,45 @@ NETTLE_PEER(NettleSha256, sha256, SHA256_DIGEST_SIZE)
 void ZlibAdler32(const uint8_t* data, uint32_t length) { Sink = Sink + adler32(1, data, length); }
 void ZlibCrc32(const uint8_t* data, uint32_t length)   { Sink = Sink + crc32(0, data, length); }
 
-// The peer of each row of the digest table, where there is one.
+#ifndef _WIN32
+#define OPENSSL_PEER(name, type)                                 \
+    void name(const uint8_t* data, uint32_t length)              \
+    {                                                            \
+        uint8_t digest[EVP_MAX_MD_SIZE];                         \
+        unsigned int size = 0;                                   \
+        EVP_Digest(data, length, digest, &size, type(), nullptr); \
+        Sink = Sink + digest[0];                                 \
+    }
+OPENSSL_PEER(OpensslMd5, EVP_md5)
+OPENSSL_PEER(OpensslSha1, EVP_sha1)
+OPENSSL_PEER(OpensslSha256, EVP_sha256)
+#endif
+
 struct Peer {
     const char* name;
     PeerFunction function;
 };
 
-const Peer Peers[DigestCount] = {
-    {"zlib adler32", ZlibAdler32}, {nullptr, nullptr}, {nullptr, nullptr}, {"zlib crc32", ZlibCrc32},
-    {nullptr, nullptr}, {"nettle md2", NettleMd2}, {"nettle md4", NettleMd4}, {"nettle md5", NettleMd5},
-    {nullptr, nullptr}, {"nettle sha1", NettleSha1}, {"nettle sha256", NettleSha256},
+enum { PeersPerRow = 2, SliceLength = 1 << 20 };
+
+// The peers of each row of the digest table.
+#ifndef _WIN32
+const Peer Peers[DigestCount][PeersPerRow] = {
+    {{"zlib adler32", ZlibAdler32}},   {{"zlib crc32", ZlibCrc32}},
+    {{"zlib crc32", ZlibCrc32}},       {{"zlib crc32", ZlibCrc32}},
+    {{"zlib crc32", ZlibCrc32}},       {{"nettle md2", NettleMd2}},
+    {{"nettle md4", NettleMd4}},       {{"nettle md5", NettleMd5}, {"openssl md5", OpensslMd5}},
+    {{"openssl sha1", OpensslSha1}},   {{"nettle sha1", NettleSha1}, {"openssl sha1", OpensslSha1}},
+    {{"nettle sha256", NettleSha256}, {"openssl sha256", OpensslSha256}},
 };
+#else
+const Peer Peers[DigestCount][PeersPerRow] = {
+    {{"zlib adler32", ZlibAdler32}}, {{"zlib crc32", ZlibCrc32}},   {{"zlib crc32", ZlibCrc32}},
+    {{"zlib crc32", ZlibCrc32}},     {{"zlib crc32", ZlibCrc32}},   {{"nettle md2", NettleMd2}},
+    {{"nettle md4", NettleMd4}},     {{"nettle md5", NettleMd5}},   {{"nettle sha1", NettleSha1}},
+    {{"nettle sha1", NettleSha1}},   {{"nettle sha256", NettleSha256}},
+};
+#endif
 
 double Now()
 {
@@ -90,31 +128,46 @@ int main(int argc, char** argv)
     }
     const uint8_t* data = buffer.data();
 
-    printf("%s build, %u MiB buffer, best of %d; MB = 10^6 bytes\n",
-           sizeof(void*) == 4 ? "i686" : "x86-64", mebibytes, repeats);
+    printf("%s build, %u MiB buffer in 1 MiB slices, fastest slice of %d passes, times as if for the "
+           "whole buffer; MB = 10^6 bytes; our paths use CPU features 0x%02X\n",
+           sizeof(void*) == 4 ? "i686" : "x86-64", mebibytes, repeats, (unsigned)ChosenDigestPaths.features);
     printf("%-10s %10s   %-14s %10s %10s\n", "algorithm", "ours MB/s", "peer", "peer MB/s", "ours/peer");
-    double oursTotal = 0, peersTotal = 0;
+    double oursTotal = 0, peersTotal = 0, lowestRatio = 1e30;
     for (int i = 0; i < DigestCount; i++) {
-        // Ours and the peer alternate, so a slow patch of the machine hits both.
-        double ours = 1e30, peer = 1e30;
+        // Ours and the peers alternate, so a slow patch of the machine hits all.
+        double ours = 1e30, peer[PeersPerRow] = {1e30, 1e30};
         for (int r = 0; r < repeats; r++) {
-            double t = TimeOurs(DigestTable[i].function, data, length);
-            ours = t < ours ? t : ours;
-            if (Peers[i].function) {
-                t = TimePeer(Peers[i].function, data, length);
-                peer = t < peer ? t : peer;
+            for (uint32_t slice = 0; slice < mebibytes; slice++) {
+                const uint8_t* sliceData = data + (slice << 20);
+                double t = TimeOurs(DigestTable[i].function, sliceData, SliceLength);
+                ours = t < ours ? t : ours;
+                for (int p = 0; p < PeersPerRow; p++) {
+                    if (!Peers[i][p].function)
+                        continue;
+                    t = TimePeer(Peers[i][p].function, sliceData, SliceLength);
+                    peer[p] = t < peer[p] ? t : peer[p];
+                }
             }
         }
+        ours *= mebibytes;
+        for (double& t : peer)
+            t *= mebibytes;
         oursTotal += ours;
-        printf("%-10s %10.1f", DigestTable[i].name, length / ours / 1e6);
-        if (Peers[i].function) {
-            peersTotal += peer;
-            printf("   %-14s %10.1f %10.2f\n", Peers[i].name, length / peer / 1e6, peer / ours);
-        } else {
-            printf("   %-14s\n", "-");
+        double fastest = 1e30;
+        for (int p = 0; p < PeersPerRow; p++) {
+            if (!Peers[i][p].function)
+                continue;
+            fastest = peer[p] < fastest ? peer[p] : fastest;
+            if (p == 0)
+                printf("%-10s %10.1f", DigestTable[i].name, length / ours / 1e6);
+            else
+                printf("%-10s %10s", "", "");
+            printf("   %-14s %10.1f %10.2f\n", Peers[i][p].name, length / peer[p] / 1e6, peer[p] / ours);
         }
+        peersTotal += fastest;
+        lowestRatio = fastest / ours < lowestRatio ? fastest / ours : lowestRatio;
     }
-    printf("all eleven ours: %.2f s; the seven peers: %.2f s; peers' time / ours: %.2f\n",
-           oursTotal, peersTotal, peersTotal / oursTotal);
+    printf("all eleven ours: %.2f s; the fastest peer of each: %.2f s; peers' time / ours: %.2f; "
+           "lowest ours/fastest peer: %.2f\n", oursTotal, peersTotal, peersTotal / oursTotal, lowestRatio);
     return 0;
 }
