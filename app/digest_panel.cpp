@@ -1,7 +1,7 @@
 #include "digest_panel.h"
-#include <string.h>
 #include "app_state.h"
 #include "resource_ids.h"
+#include "text_encoding.h"
 
 const int ResultBoxTable[DigestCount] = {
     IDC_ADLER32, IDC_CRC16, IDC_CRC16CCITT, IDC_CRC32, IDC_CRC32B,
@@ -9,6 +9,8 @@ const int ResultBoxTable[DigestCount] = {
 };
 
 static char HexTextBuffer[SharedTextCapacity];
+static uint8_t TypedBytes[TypedBytesCapacity];
+static bool InputHoldsFile;
 
 static void ShowDigests(HWND window, const uint8_t* data, uint32_t length)
 {
@@ -21,9 +23,13 @@ static void ShowDigests(HWND window, const uint8_t* data, uint32_t length)
 
 void RefreshDigestsFromText(HWND window)
 {
+    // Also the open-file dialog's next file name.
     GetDlgItemTextA(window, IDC_INPUT, SharedTextBuffer, SharedTextCapacity);
-    ShowDigests(window, reinterpret_cast<const uint8_t*>(SharedTextBuffer), strlen(SharedTextBuffer));
+    InputHoldsFile = false;
+    ShowDigests(window, TypedBytes, ReadTypedBytes(window, TypedBytes));
 }
+
+bool InputShowsFile() { return InputHoldsFile; }
 
 void RefreshDigestsFromFile(HWND window)
 {
@@ -47,6 +53,7 @@ void RefreshDigestsFromFile(HWND window)
         // Runs the text refresh on the path first, which the file's digests then replace.
         SetDlgItemTextA(window, IDC_INPUT, SharedTextBuffer);
         ShowDigests(window, buffer, size);
+        InputHoldsFile = true;
     }
     GlobalFree(buffer);
 }

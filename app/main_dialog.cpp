@@ -3,9 +3,11 @@
 #include <shellapi.h>
 #include "about_box.h"
 #include "app_state.h"
+#include "clipboard_match.h"
 #include "digest_panel.h"
 #include "resource_ids.h"
 #include "saved_report.h"
+#include "system_menu.h"
 
 // The record without its three trailing extension fields, no owner, no filter
 // and no flags; the chosen path lands in SharedTextBuffer.
@@ -27,6 +29,8 @@ static void OnInitDialog(HWND window)
 {
     HICON icon = LoadIconA(Instance, MAKEINTRESOURCEA(IDI_PROGRAM));
     SendMessageA(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+    AddSystemMenuCommands(window);
+    StartClipboardMatch(window);
 }
 
 static void OnBrowse(HWND window)
@@ -37,6 +41,8 @@ static void OnBrowse(HWND window)
 
 static void OnCommand(HWND window, WORD id, WORD code)
 {
+    if (code == EN_CHANGE)
+        ScheduleResultMarks(window);
     switch (id) {
     case IDC_INPUT:  if (code == EN_CHANGE) RefreshDigestsFromText(window); break;
     case IDC_BROWSE: if (code == BN_CLICKED) OnBrowse(window); break;
@@ -59,12 +65,16 @@ static void OnDropFiles(HWND window, HDROP drop)
 
 INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    (void)lParam;
     switch (message) {
     case WM_INITDIALOG: OnInitDialog(window);                               return 0;
     case WM_COMMAND:    OnCommand(window, LOWORD(wParam), HIWORD(wParam));  return 0;
     case WM_DROPFILES:  OnDropFiles(window, reinterpret_cast<HDROP>(wParam)); return 0;
     case WM_CLOSE:      EndDialog(window, 0);                               return 1;
+    case WM_DESTROY:    StopClipboardMatch(window);                         return 0;
+    case WM_SYSCOMMAND: return OnSystemCommand(window, wParam);
+    case WM_CLIPBOARDUPDATE: OnClipboardUpdate(window);                     return 0;
+    case MarkResultsMessage: UpdateResultMarks(window);                     return 0;
+    case WM_CTLCOLORSTATIC:  return ColorResultBox(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
     }
     return 0;
 }
