@@ -1,4 +1,5 @@
 // Adler-32 (RFC 1950) and four table-driven CRCs.
+#include "compress_blocks.h"
 #include "digest.h"
 
 // Byte-at-a-time lookup tables, each following from its polynomial by the usual
@@ -208,8 +209,8 @@ static DigestResult Value(uint32_t value)
     return result;
 }
 
-DigestResult Adler32Checksum(const uint8_t* data, uint32_t length)    { return Value(Adler32Core(data, length, 1)); }
-DigestResult Crc16Checksum(const uint8_t* data, uint32_t length)      { return Value(Crc16Core(data, length, 0)); }
-DigestResult Crc16CcittChecksum(const uint8_t* data, uint32_t length) { return Value(Crc16CcittCore(data, length, 0xFFFF)); }
-DigestResult Crc32Checksum(const uint8_t* data, uint32_t length)      { return Value(Crc32Core(data, length, 0)); }
-DigestResult Crc32bChecksum(const uint8_t* data, uint32_t length)     { return Value(Crc32bCore(data, length, 0)); }
+DigestResult Adler32Checksum(const uint8_t* data, uint32_t length)    { return Value(Adler32Core(data, length, Adler32Start)); }
+DigestResult Crc16Checksum(const uint8_t* data, uint32_t length)      { return Value(Crc16Core(data, length, Crc16Start)); }
+DigestResult Crc16CcittChecksum(const uint8_t* data, uint32_t length) { return Value(Crc16CcittCore(data, length, Crc16CcittStart)); }
+DigestResult Crc32Checksum(const uint8_t* data, uint32_t length)      { return Value(Crc32Core(data, length, Crc32Start)); }
+DigestResult Crc32bChecksum(const uint8_t* data, uint32_t length)     { return Value(Crc32bCore(data, length, Crc32bStart)); }

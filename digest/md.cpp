@@ -1,6 +1,7 @@
 // MD2 (RFC 1319), MD4 (RFC 1320) and MD5 (RFC 1321).
 #include <string.h>
 #include "blocks.h"
+#include "compress_blocks.h"
 #include "digest.h"
 #include "digest_state.h"
 
@@ -28,7 +29,7 @@ static constexpr uint8_t Md2Substitution[256] = {
      49,  68,  80, 180, 143, 237,  31,  26, 219, 153, 141,  51, 159,  17, 131,  20,
 };
 
-enum { Md2BlockSize = 16, Md2WorkSize = 48, Md2Passes = 18 };
+enum { Md2Passes = 18 };
 
 // ---- MD2 ----
 
@@ -94,33 +95,40 @@ static constexpr Md2PairTable Md2Pairs = BuildMd2Pairs();
 
 // The checksum step of the RFC's reference code: the substituted value is
 // xored into the checksum byte, not stored over it.
-#define MD2_SUM(j) l = c[j] ^ Md2Substitution[block[j] ^ l]; c[j] = (uint8_t)l;
+#define MD2_SUM(j) l = checksum[j] ^ Md2Substitution[x[Md2BlockSize + (j)] ^ l]; checksum[j] = (uint8_t)l;
 
-static void Md2Compress()
+void Md2CompressBlocks(uint8_t work[Md2WorkSize], uint8_t checksum[Md2BlockSize], const uint8_t* data,
+                       size_t blocks)
 {
-    uint8_t* work = Md2Work.work;
-    uint8_t* c = Md2Work.checksum;
-    const uint8_t* block = work + Md2BlockSize;
-    for (int j = 0; j < Md2BlockSize; j += 4)
-        StoreLe32(work + 32 + j, LoadLe32(block + j) ^ LoadLe32(work + j));
-    uint32_t l = c[15];
-    for (int j = 0; j < Md2BlockSize; j += 4) {
-        MD2_SUM(j) MD2_SUM(j + 1) MD2_SUM(j + 2) MD2_SUM(j + 3)
-    }
     uint32_t x[Md2WorkSize], other[Md2WorkSize];
-    for (int k = 0; k < Md2WorkSize; k++)
+    for (int k = 0; k < Md2BlockSize; k++)
         x[k] = work[k];
-    // After pass r the chain goes on from t + r; two passes per turn, so the
-    // arrays are back in place at the end.
-    uint32_t t = 0;
-    for (uint32_t r = 0; r < Md2Passes; r += 2) {
-        MD2_PASS(x, other)
-        t = (t + r) & 0xFF;
-        MD2_PASS(other, x)
-        t = (t + r + 1) & 0xFF;
+    for (; blocks > 0; blocks--, data += Md2BlockSize) {
+        for (int j = 0; j < Md2BlockSize; j++) {
+            x[Md2BlockSize + j] = data[j];
+            x[2 * Md2BlockSize + j] = data[j] ^ x[j];
+        }
+        uint32_t l = checksum[Md2BlockSize - 1];
+        for (int j = 0; j < Md2BlockSize; j += 4) {
+            MD2_SUM(j) MD2_SUM(j + 1) MD2_SUM(j + 2) MD2_SUM(j + 3)
+        }
+        // After pass r the chain goes on from t + r; two passes per turn, so the
+        // arrays are back in place at the end.
+        uint32_t t = 0;
+        for (uint32_t r = 0; r < Md2Passes; r += 2) {
+            MD2_PASS(x, other)
+            t = (t + r) & 0xFF;
+            MD2_PASS(other, x)
+            t = (t + r + 1) & 0xFF;
+        }
     }
     for (int k = 0; k < Md2WorkSize; k++)
         work[k] = (uint8_t)x[k];
+}
+
+static void Md2Compress()
+{
+    Md2CompressBlocks(Md2Work.work, Md2Work.checksum, Md2Work.work + Md2BlockSize, 1);
 }
 
 static void Md2Update(const uint8_t* data, uint32_t length)
@@ -162,8 +170,8 @@ const uint8_t* Md2Core(const uint8_t* data, uint32_t length, uint32_t s0, uint32
 
 // ---- MD4 and MD5: the same block handling, different compressions ----
 
-static void Md4Compress();
-static void Md5Compress();
+static void Md4Compress() { Md4CompressBlocks(Md4Work.chain, Md4Work.block, 1); }
+static void Md5Compress() { Md5CompressBlocks(Md5Work.chain, Md5Work.block, 1); }
 
 static void Md4Update(const uint8_t* data, uint32_t length) { GATHER_BLOCKS(Md4Work, Md4Compress, data, length); }
 static void Md5Update(const uint8_t* data, uint32_t length) { GATHER_BLOCKS(Md5Work, Md5Compress, data, length); }
@@ -204,19 +212,26 @@ static uint32_t Md4H(uint32_t x, uint32_t y, uint32_t z) { return x ^ y ^ z; }
     MD4_STEP(Md4H, a, b, c, d, k0, 3, 0x6ED9EBA1) MD4_STEP(Md4H, d, a, b, c, k1, 9, 0x6ED9EBA1) \
     MD4_STEP(Md4H, c, d, a, b, k2, 11, 0x6ED9EBA1) MD4_STEP(Md4H, b, c, d, a, k3, 15, 0x6ED9EBA1)
 
-static void Md4Compress()
+void Md4CompressBlocks(uint32_t chain[4], const uint8_t* data, size_t blocks)
 {
-    uint32_t w[16];
-    for (int i = 0; i < 16; i++)
-        w[i] = LoadLe32(Md4Work.block + 4 * i);
-    uint32_t a = Md4Work.chain[0], b = Md4Work.chain[1], c = Md4Work.chain[2], d = Md4Work.chain[3];
-    MD4_ROUND1(0) MD4_ROUND1(4) MD4_ROUND1(8) MD4_ROUND1(12)
-    MD4_ROUND2(0) MD4_ROUND2(1) MD4_ROUND2(2) MD4_ROUND2(3)
-    MD4_ROUND3(0, 8, 4, 12) MD4_ROUND3(2, 10, 6, 14) MD4_ROUND3(1, 9, 5, 13) MD4_ROUND3(3, 11, 7, 15)
-    Md4Work.chain[0] += a;
-    Md4Work.chain[1] += b;
-    Md4Work.chain[2] += c;
-    Md4Work.chain[3] += d;
+    uint32_t a0 = chain[0], b0 = chain[1], c0 = chain[2], d0 = chain[3];
+    for (; blocks > 0; blocks--, data += BlockSize) {
+        uint32_t w[16];
+        for (int i = 0; i < 16; i++)
+            w[i] = LoadLe32(data + 4 * i);
+        uint32_t a = a0, b = b0, c = c0, d = d0;
+        MD4_ROUND1(0) MD4_ROUND1(4) MD4_ROUND1(8) MD4_ROUND1(12)
+        MD4_ROUND2(0) MD4_ROUND2(1) MD4_ROUND2(2) MD4_ROUND2(3)
+        MD4_ROUND3(0, 8, 4, 12) MD4_ROUND3(2, 10, 6, 14) MD4_ROUND3(1, 9, 5, 13) MD4_ROUND3(3, 11, 7, 15)
+        a0 += a;
+        b0 += b;
+        c0 += c;
+        d0 += d;
+    }
+    chain[0] = a0;
+    chain[1] = b0;
+    chain[2] = c0;
+    chain[3] = d0;
 }
 
 const uint8_t* Md4Core(const uint8_t* data, uint32_t length, uint32_t a, uint32_t b, uint32_t c, uint32_t d)
@@ -243,32 +258,39 @@ static uint32_t Md5I(uint32_t x, uint32_t y, uint32_t z) { return y ^ (x | ~z); 
     MD5_STEP(f, c, d, a, b, k2, s2, t2) MD5_STEP(f, b, c, d, a, k3, s3, t3)
 
 // The 64 constants are those of RFC 1321, the integer parts of 2^32 * |sin(i)|.
-static void Md5Compress()
+void Md5CompressBlocks(uint32_t chain[4], const uint8_t* data, size_t blocks)
 {
-    uint32_t w[16];
-    for (int i = 0; i < 16; i++)
-        w[i] = LoadLe32(Md5Work.block + 4 * i);
-    uint32_t a = Md5Work.chain[0], b = Md5Work.chain[1], c = Md5Work.chain[2], d = Md5Work.chain[3];
-    MD5_FOUR(Md5F,  0,  1,  2,  3, 7, 12, 17, 22, 0xD76AA478, 0xE8C7B756, 0x242070DB, 0xC1BDCEEE)
-    MD5_FOUR(Md5F,  4,  5,  6,  7, 7, 12, 17, 22, 0xF57C0FAF, 0x4787C62A, 0xA8304613, 0xFD469501)
-    MD5_FOUR(Md5F,  8,  9, 10, 11, 7, 12, 17, 22, 0x698098D8, 0x8B44F7AF, 0xFFFF5BB1, 0x895CD7BE)
-    MD5_FOUR(Md5F, 12, 13, 14, 15, 7, 12, 17, 22, 0x6B901122, 0xFD987193, 0xA679438E, 0x49B40821)
-    MD5_FOUR(Md5G,  1,  6, 11,  0, 5,  9, 14, 20, 0xF61E2562, 0xC040B340, 0x265E5A51, 0xE9B6C7AA)
-    MD5_FOUR(Md5G,  5, 10, 15,  4, 5,  9, 14, 20, 0xD62F105D, 0x02441453, 0xD8A1E681, 0xE7D3FBC8)
-    MD5_FOUR(Md5G,  9, 14,  3,  8, 5,  9, 14, 20, 0x21E1CDE6, 0xC33707D6, 0xF4D50D87, 0x455A14ED)
-    MD5_FOUR(Md5G, 13,  2,  7, 12, 5,  9, 14, 20, 0xA9E3E905, 0xFCEFA3F8, 0x676F02D9, 0x8D2A4C8A)
-    MD5_FOUR(Md5H,  5,  8, 11, 14, 4, 11, 16, 23, 0xFFFA3942, 0x8771F681, 0x6D9D6122, 0xFDE5380C)
-    MD5_FOUR(Md5H,  1,  4,  7, 10, 4, 11, 16, 23, 0xA4BEEA44, 0x4BDECFA9, 0xF6BB4B60, 0xBEBFBC70)
-    MD5_FOUR(Md5H, 13,  0,  3,  6, 4, 11, 16, 23, 0x289B7EC6, 0xEAA127FA, 0xD4EF3085, 0x04881D05)
-    MD5_FOUR(Md5H,  9, 12, 15,  2, 4, 11, 16, 23, 0xD9D4D039, 0xE6DB99E5, 0x1FA27CF8, 0xC4AC5665)
-    MD5_FOUR(Md5I,  0,  7, 14,  5, 6, 10, 15, 21, 0xF4292244, 0x432AFF97, 0xAB9423A7, 0xFC93A039)
-    MD5_FOUR(Md5I, 12,  3, 10,  1, 6, 10, 15, 21, 0x655B59C3, 0x8F0CCC92, 0xFFEFF47D, 0x85845DD1)
-    MD5_FOUR(Md5I,  8, 15,  6, 13, 6, 10, 15, 21, 0x6FA87E4F, 0xFE2CE6E0, 0xA3014314, 0x4E0811A1)
-    MD5_FOUR(Md5I,  4, 11,  2,  9, 6, 10, 15, 21, 0xF7537E82, 0xBD3AF235, 0x2AD7D2BB, 0xEB86D391)
-    Md5Work.chain[0] += a;
-    Md5Work.chain[1] += b;
-    Md5Work.chain[2] += c;
-    Md5Work.chain[3] += d;
+    uint32_t a0 = chain[0], b0 = chain[1], c0 = chain[2], d0 = chain[3];
+    for (; blocks > 0; blocks--, data += BlockSize) {
+        uint32_t w[16];
+        for (int i = 0; i < 16; i++)
+            w[i] = LoadLe32(data + 4 * i);
+        uint32_t a = a0, b = b0, c = c0, d = d0;
+        MD5_FOUR(Md5F,  0,  1,  2,  3, 7, 12, 17, 22, 0xD76AA478, 0xE8C7B756, 0x242070DB, 0xC1BDCEEE)
+        MD5_FOUR(Md5F,  4,  5,  6,  7, 7, 12, 17, 22, 0xF57C0FAF, 0x4787C62A, 0xA8304613, 0xFD469501)
+        MD5_FOUR(Md5F,  8,  9, 10, 11, 7, 12, 17, 22, 0x698098D8, 0x8B44F7AF, 0xFFFF5BB1, 0x895CD7BE)
+        MD5_FOUR(Md5F, 12, 13, 14, 15, 7, 12, 17, 22, 0x6B901122, 0xFD987193, 0xA679438E, 0x49B40821)
+        MD5_FOUR(Md5G,  1,  6, 11,  0, 5,  9, 14, 20, 0xF61E2562, 0xC040B340, 0x265E5A51, 0xE9B6C7AA)
+        MD5_FOUR(Md5G,  5, 10, 15,  4, 5,  9, 14, 20, 0xD62F105D, 0x02441453, 0xD8A1E681, 0xE7D3FBC8)
+        MD5_FOUR(Md5G,  9, 14,  3,  8, 5,  9, 14, 20, 0x21E1CDE6, 0xC33707D6, 0xF4D50D87, 0x455A14ED)
+        MD5_FOUR(Md5G, 13,  2,  7, 12, 5,  9, 14, 20, 0xA9E3E905, 0xFCEFA3F8, 0x676F02D9, 0x8D2A4C8A)
+        MD5_FOUR(Md5H,  5,  8, 11, 14, 4, 11, 16, 23, 0xFFFA3942, 0x8771F681, 0x6D9D6122, 0xFDE5380C)
+        MD5_FOUR(Md5H,  1,  4,  7, 10, 4, 11, 16, 23, 0xA4BEEA44, 0x4BDECFA9, 0xF6BB4B60, 0xBEBFBC70)
+        MD5_FOUR(Md5H, 13,  0,  3,  6, 4, 11, 16, 23, 0x289B7EC6, 0xEAA127FA, 0xD4EF3085, 0x04881D05)
+        MD5_FOUR(Md5H,  9, 12, 15,  2, 4, 11, 16, 23, 0xD9D4D039, 0xE6DB99E5, 0x1FA27CF8, 0xC4AC5665)
+        MD5_FOUR(Md5I,  0,  7, 14,  5, 6, 10, 15, 21, 0xF4292244, 0x432AFF97, 0xAB9423A7, 0xFC93A039)
+        MD5_FOUR(Md5I, 12,  3, 10,  1, 6, 10, 15, 21, 0x655B59C3, 0x8F0CCC92, 0xFFEFF47D, 0x85845DD1)
+        MD5_FOUR(Md5I,  8, 15,  6, 13, 6, 10, 15, 21, 0x6FA87E4F, 0xFE2CE6E0, 0xA3014314, 0x4E0811A1)
+        MD5_FOUR(Md5I,  4, 11,  2,  9, 6, 10, 15, 21, 0xF7537E82, 0xBD3AF235, 0x2AD7D2BB, 0xEB86D391)
+        a0 += a;
+        b0 += b;
+        c0 += c;
+        d0 += d;
+    }
+    chain[0] = a0;
+    chain[1] = b0;
+    chain[2] = c0;
+    chain[3] = d0;
 }
 
 const uint8_t* Md5Core(const uint8_t* data, uint32_t length, uint32_t a, uint32_t b, uint32_t c, uint32_t d)
@@ -285,5 +307,13 @@ const uint8_t* Md5Core(const uint8_t* data, uint32_t length, uint32_t a, uint32_
 }
 
 DigestResult Md2Digest(const uint8_t* data, uint32_t length) { return DigestPointer(Md2Core(data, length, 0, 0, 0, 0)); }
-DigestResult Md4Digest(const uint8_t* data, uint32_t length) { return DigestPointer(Md4Core(data, length, 0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476)); }
-DigestResult Md5Digest(const uint8_t* data, uint32_t length) { return DigestPointer(Md5Core(data, length, 0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476)); }
+
+DigestResult Md4Digest(const uint8_t* data, uint32_t length)
+{
+    return DigestPointer(Md4Core(data, length, MdInitial[0], MdInitial[1], MdInitial[2], MdInitial[3]));
+}
+
+DigestResult Md5Digest(const uint8_t* data, uint32_t length)
+{
+    return DigestPointer(Md5Core(data, length, MdInitial[0], MdInitial[1], MdInitial[2], MdInitial[3]));
+}

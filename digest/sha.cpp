@@ -3,6 +3,7 @@
 #include <stddef.h>
 #include <string.h>
 #include "blocks.h"
+#include "compress_blocks.h"
 #include "digest.h"
 #include "digest_state.h"
 
@@ -32,27 +33,44 @@ static uint32_t Maj(uint32_t x, uint32_t y, uint32_t z)    { return (x & y) | (z
 
 // ---- SHA-0 ----
 
-static uint32_t RingWord(int slot)
+static uint32_t RingWord(const uint8_t* ring, int slot)
 {
     uint32_t word;
-    memcpy(&word, Sha0Work.tail + 4 * slot, 4);
+    memcpy(&word, ring + 4 * slot, 4);
     return word;
 }
 
-static void SetRingWord(int slot, uint32_t word)
-{
-    memcpy(Sha0Work.tail + 4 * slot, &word, 4);
-}
-
-// Schedule word t. The ring is the first half of the tail buffer, so when the
-// source is that same half each word is read before its slot is written.
-static inline uint32_t Sha0Word(const uint8_t* source, int t)
+// Schedule word t, kept in slot t mod 16 of the ring. When the source is the
+// ring itself each word is read before its slot is written.
+static inline uint32_t Sha0Word(const uint8_t* source, uint8_t* ring, int t)
 {
     uint32_t word = t < 16
         ? LoadBe32(source + 4 * t)
-        : RingWord((t - 3) & 15) ^ RingWord((t - 8) & 15) ^ RingWord((t - 14) & 15) ^ RingWord(t & 15);
-    SetRingWord(t & 15, word);
+        : RingWord(ring, (t - 3) & 15) ^ RingWord(ring, (t - 8) & 15) ^ RingWord(ring, (t - 14) & 15) ^
+              RingWord(ring, t & 15);
+    memcpy(ring + 4 * (t & 15), &word, 4);
     return word;
+}
+
+#define SHA0_WORD(t) Sha0Word(data, ring, t)
+
+void Sha0CompressBlocks(uint32_t chain[5], const uint8_t* data, size_t blocks, uint8_t ring[ShaRingSize])
+{
+    uint32_t h0 = chain[0], h1 = chain[1], h2 = chain[2], h3 = chain[3], h4 = chain[4];
+    for (; blocks > 0; blocks--, data += BlockSize) {
+        uint32_t a = h0, b = h1, c = h2, d = h3, e = h4;
+        SHA_EIGHTY(SHA0_WORD)
+        h0 += a;
+        h1 += b;
+        h2 += c;
+        h3 += d;
+        h4 += e;
+    }
+    chain[0] = h0;
+    chain[1] = h1;
+    chain[2] = h2;
+    chain[3] = h3;
+    chain[4] = h4;
 }
 
 // Makes the tail buffer the source, with the last bytes, padding and length.
@@ -63,8 +81,8 @@ static const uint8_t* Sha0BuildTail(const uint8_t* source)
     return Sha0Work.tail;
 }
 
-#define SHA0_WORD(t) Sha0Word(source, t)
-
+// Whole blocks straight from the caller's bytes, then the tail; the schedule
+// ring is the first half of the tail buffer.
 const uint8_t* Sha0Core(const uint8_t* data, uint32_t length,
                         uint32_t h0, uint32_t h1, uint32_t h2, uint32_t h3, uint32_t h4)
 {
@@ -79,16 +97,11 @@ const uint8_t* Sha0Core(const uint8_t* data, uint32_t length,
     Sha0Work.tailPending = TailPending;
     const uint8_t* source = data;
     for (;;) {
-        while (Sha0Work.remaining >= BlockSize) {
-            uint32_t a = h[0], b = h[1], c = h[2], d = h[3], e = h[4];
-            SHA_EIGHTY(SHA0_WORD)
-            h[0] += a;
-            h[1] += b;
-            h[2] += c;
-            h[3] += d;
-            h[4] += e;
-            source += BlockSize;
-            Sha0Work.remaining -= BlockSize;
+        uint32_t blocks = Sha0Work.remaining / BlockSize;
+        if (blocks > 0) {
+            Sha0CompressBlocks(h, source, blocks, Sha0Work.tail);
+            source += blocks * BlockSize;
+            Sha0Work.remaining -= blocks * BlockSize;
         }
         if (!Sha0Work.tailPending)
             break;
@@ -104,23 +117,35 @@ const uint8_t* Sha0Core(const uint8_t* data, uint32_t length,
 
 #define SHA1_WORD(t) w[t]
 
+void Sha1CompressBlocks(uint32_t chain[5], const uint8_t* data, size_t blocks)
+{
+    uint32_t h0 = chain[0], h1 = chain[1], h2 = chain[2], h3 = chain[3], h4 = chain[4];
+    for (; blocks > 0; blocks--, data += BlockSize) {
+        uint32_t w[80];
+        for (int t = 0; t < 16; t++)
+            w[t] = LoadBe32(data + 4 * t);
+        for (int t = 16; t < 80; t += 2) {
+            w[t] = RotateLeft(w[t - 3] ^ w[t - 8] ^ w[t - 14] ^ w[t - 16], 1);
+            w[t + 1] = RotateLeft(w[t - 2] ^ w[t - 7] ^ w[t - 13] ^ w[t - 15], 1);
+        }
+        uint32_t a = h0, b = h1, c = h2, d = h3, e = h4;
+        SHA_EIGHTY(SHA1_WORD)
+        h0 += a;
+        h1 += b;
+        h2 += c;
+        h3 += d;
+        h4 += e;
+    }
+    chain[0] = h0;
+    chain[1] = h1;
+    chain[2] = h2;
+    chain[3] = h3;
+    chain[4] = h4;
+}
+
 static void Sha1Compress()
 {
-    uint32_t w[80];
-    for (int t = 0; t < 16; t++)
-        w[t] = LoadBe32(Sha1Work.block + 4 * t);
-    for (int t = 16; t < 80; t += 2) {
-        w[t] = RotateLeft(w[t - 3] ^ w[t - 8] ^ w[t - 14] ^ w[t - 16], 1);
-        w[t + 1] = RotateLeft(w[t - 2] ^ w[t - 7] ^ w[t - 13] ^ w[t - 15], 1);
-    }
-    uint32_t* h = Sha1Work.chain;
-    uint32_t a = h[0], b = h[1], c = h[2], d = h[3], e = h[4];
-    SHA_EIGHTY(SHA1_WORD)
-    h[0] += a;
-    h[1] += b;
-    h[2] += c;
-    h[3] += d;
-    h[4] += e;
+    Sha1CompressBlocks(Sha1Work.chain, Sha1Work.block, 1);
 }
 
 static void Sha1Update(const uint8_t* data, uint32_t length)
@@ -155,10 +180,10 @@ const uint8_t* Sha1Core(const uint8_t* data, uint32_t length,
 
 DigestResult Sha0Digest(const uint8_t* data, uint32_t length)
 {
-    return DigestPointer(Sha0Core(data, length, 0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476, 0xC3D2E1F0));
+    return DigestPointer(Sha0Core(data, length, ShaInitial[0], ShaInitial[1], ShaInitial[2], ShaInitial[3], ShaInitial[4]));
 }
 
 DigestResult Sha1Digest(const uint8_t* data, uint32_t length)
 {
-    return DigestPointer(Sha1Core(data, length, 0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476, 0xC3D2E1F0));
+    return DigestPointer(Sha1Core(data, length, ShaInitial[0], ShaInitial[1], ShaInitial[2], ShaInitial[3], ShaInitial[4]));
 }

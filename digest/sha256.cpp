@@ -3,6 +3,7 @@
 #include <stddef.h>
 #include <string.h>
 #include "blocks.h"
+#include "compress_blocks.h"
 #include "digest.h"
 #include "digest_state.h"
 
@@ -16,9 +17,8 @@ static uint32_t SmallSigma0(uint32_t x) { return RotateRight(x, 7) ^ RotateRight
 static uint32_t SmallSigma1(uint32_t x) { return RotateRight(x, 17) ^ RotateRight(x, 19) ^ (x >> 10); }
 
 // Schedule word t, kept in slot t mod 16 of the ring.
-static inline uint32_t Sha256Word(const uint8_t* source, int t)
+static inline uint32_t Sha256Word(const uint8_t* source, uint32_t* ring, int t)
 {
-    uint32_t* ring = Sha256Work.schedule;
     uint32_t word = t < 16
         ? LoadBe32(source + 4 * t)
         : SmallSigma1(ring[(t - 2) & 15]) + ring[(t - 7) & 15] + SmallSigma0(ring[(t - 15) & 15]) + ring[t & 15];
@@ -30,7 +30,7 @@ static inline uint32_t Sha256Word(const uint8_t* source, int t)
 // callers rotate the names, so after eight steps the roles are back in place.
 #define SHA256_STEP(a, b, c, d, e, f, g, h, t, k)                                    \
     {                                                                                \
-        uint32_t t1 = h + BigSigma1(e) + Ch(e, f, g) + (k) + Sha256Word(source, t);  \
+        uint32_t t1 = h + BigSigma1(e) + Ch(e, f, g) + (k) + Sha256Word(data, schedule, t);  \
         d += t1;                                                                     \
         h = t1 + BigSigma0(a) + Maj(a, b, c);                                        \
     }
@@ -44,6 +44,34 @@ static inline uint32_t Sha256Word(const uint8_t* source, int t)
     SHA256_STEP(c, d, e, f, g, h, a, b, t + 6, k6)      \
     SHA256_STEP(b, c, d, e, f, g, h, a, t + 7, k7)
 
+void Sha256CompressBlocks(uint32_t chain[8], const uint8_t* data, size_t blocks, uint32_t schedule[16],
+                          uint32_t work[8])
+{
+    for (; blocks > 0; blocks--, data += BlockSize) {
+        uint32_t a = chain[0], b = chain[1], c = chain[2], d = chain[3];
+        uint32_t e = chain[4], f = chain[5], g = chain[6], h = chain[7];
+        // The round constants of FIPS 180-2: the cube roots of the first 64 primes.
+        SHA256_EIGHT(0, 0x428A2F98, 0x71374491, 0xB5C0FBCF, 0xE9B5DBA5, 0x3956C25B, 0x59F111F1, 0x923F82A4, 0xAB1C5ED5)
+        SHA256_EIGHT(8, 0xD807AA98, 0x12835B01, 0x243185BE, 0x550C7DC3, 0x72BE5D74, 0x80DEB1FE, 0x9BDC06A7, 0xC19BF174)
+        SHA256_EIGHT(16, 0xE49B69C1, 0xEFBE4786, 0x0FC19DC6, 0x240CA1CC, 0x2DE92C6F, 0x4A7484AA, 0x5CB0A9DC, 0x76F988DA)
+        SHA256_EIGHT(24, 0x983E5152, 0xA831C66D, 0xB00327C8, 0xBF597FC7, 0xC6E00BF3, 0xD5A79147, 0x06CA6351, 0x14292967)
+        SHA256_EIGHT(32, 0x27B70A85, 0x2E1B2138, 0x4D2C6DFC, 0x53380D13, 0x650A7354, 0x766A0ABB, 0x81C2C92E, 0x92722C85)
+        SHA256_EIGHT(40, 0xA2BFE8A1, 0xA81A664B, 0xC24B8B70, 0xC76C51A3, 0xD192E819, 0xD6990624, 0xF40E3585, 0x106AA070)
+        SHA256_EIGHT(48, 0x19A4C116, 0x1E376C08, 0x2748774C, 0x34B0BCB5, 0x391C0CB3, 0x4ED8AA4A, 0x5B9CCA4F, 0x682E6FF3)
+        SHA256_EIGHT(56, 0x748F82EE, 0x78A5636F, 0x84C87814, 0x8CC70208, 0x90BEFFFA, 0xA4506CEB, 0xBEF9A3F7, 0xC67178F2)
+        work[0] = a;
+        work[1] = b;
+        work[2] = c;
+        work[3] = d;
+        work[4] = e;
+        work[5] = f;
+        work[6] = g;
+        work[7] = h;
+        for (int i = 0; i < 8; i++)
+            chain[i] += work[i];
+    }
+}
+
 // Makes the tail buffer the source, with the last bytes, padding and length.
 static const uint8_t* Sha256BuildTail(const uint8_t* source)
 {
@@ -56,7 +84,6 @@ const uint8_t* Sha256Core(const uint8_t* data, uint32_t length, uint32_t h0, uin
                           uint32_t h3, uint32_t h4, uint32_t h5, uint32_t h6, uint32_t h7)
 {
     uint32_t* chain = Sha256Work.chain;
-    uint32_t* work = Sha256Work.work;
     chain[0] = h0;
     chain[1] = h1;
     chain[2] = h2;
@@ -70,30 +97,11 @@ const uint8_t* Sha256Core(const uint8_t* data, uint32_t length, uint32_t h0, uin
     Sha256Work.tailPending = TailPending;
     const uint8_t* source = data;
     for (;;) {
-        while (Sha256Work.remaining >= BlockSize) {
-            uint32_t a = chain[0], b = chain[1], c = chain[2], d = chain[3];
-            uint32_t e = chain[4], f = chain[5], g = chain[6], h = chain[7];
-            // The round constants of FIPS 180-2: the cube roots of the first 64 primes.
-            SHA256_EIGHT(0, 0x428A2F98, 0x71374491, 0xB5C0FBCF, 0xE9B5DBA5, 0x3956C25B, 0x59F111F1, 0x923F82A4, 0xAB1C5ED5)
-            SHA256_EIGHT(8, 0xD807AA98, 0x12835B01, 0x243185BE, 0x550C7DC3, 0x72BE5D74, 0x80DEB1FE, 0x9BDC06A7, 0xC19BF174)
-            SHA256_EIGHT(16, 0xE49B69C1, 0xEFBE4786, 0x0FC19DC6, 0x240CA1CC, 0x2DE92C6F, 0x4A7484AA, 0x5CB0A9DC, 0x76F988DA)
-            SHA256_EIGHT(24, 0x983E5152, 0xA831C66D, 0xB00327C8, 0xBF597FC7, 0xC6E00BF3, 0xD5A79147, 0x06CA6351, 0x14292967)
-            SHA256_EIGHT(32, 0x27B70A85, 0x2E1B2138, 0x4D2C6DFC, 0x53380D13, 0x650A7354, 0x766A0ABB, 0x81C2C92E, 0x92722C85)
-            SHA256_EIGHT(40, 0xA2BFE8A1, 0xA81A664B, 0xC24B8B70, 0xC76C51A3, 0xD192E819, 0xD6990624, 0xF40E3585, 0x106AA070)
-            SHA256_EIGHT(48, 0x19A4C116, 0x1E376C08, 0x2748774C, 0x34B0BCB5, 0x391C0CB3, 0x4ED8AA4A, 0x5B9CCA4F, 0x682E6FF3)
-            SHA256_EIGHT(56, 0x748F82EE, 0x78A5636F, 0x84C87814, 0x8CC70208, 0x90BEFFFA, 0xA4506CEB, 0xBEF9A3F7, 0xC67178F2)
-            work[0] = a;
-            work[1] = b;
-            work[2] = c;
-            work[3] = d;
-            work[4] = e;
-            work[5] = f;
-            work[6] = g;
-            work[7] = h;
-            for (int i = 0; i < 8; i++)
-                chain[i] += work[i];
-            source += BlockSize;
-            Sha256Work.remaining -= BlockSize;
+        uint32_t blocks = Sha256Work.remaining / BlockSize;
+        if (blocks > 0) {
+            Sha256CompressBlocks(chain, source, blocks, Sha256Work.schedule, Sha256Work.work);
+            source += blocks * BlockSize;
+            Sha256Work.remaining -= blocks * BlockSize;
         }
         if (!Sha256Work.tailPending)
             break;
@@ -107,6 +115,6 @@ const uint8_t* Sha256Core(const uint8_t* data, uint32_t length, uint32_t h0, uin
 
 DigestResult Sha256Digest(const uint8_t* data, uint32_t length)
 {
-    return DigestPointer(Sha256Core(data, length, 0x6A09E667, 0xBB67AE85, 0x3C6EF372, 0xA54FF53A,
-                                    0x510E527F, 0x9B05688C, 0x1F83D9AB, 0x5BE0CD19));
+    const uint32_t* h = Sha256Initial;
+    return DigestPointer(Sha256Core(data, length, h[0], h[1], h[2], h[3], h[4], h[5], h[6], h[7]));
 }

@@ -1,0 +1,40 @@
+// The compression of each message digest over whole blocks, shared by the
+// one-shot cores and the streams: the one place a faster block function
+// (processor instructions, chosen at run time) takes over. Each takes the
+// chaining values, the blocks and their count; the caller does the gathering,
+// padding and length. Also the standards' start values, named once.
+#pragma once
+#include <stddef.h>
+#include <stdint.h>
+
+enum { Md2BlockSize = 16, Md2WorkSize = 48, ShaRingSize = 64 };
+
+// MD2 (RFC 1319): work is the 48-byte X (bytes 0-15 the state; after the call
+// 16-47 hold the last block's pass results), checksum the running checksum.
+// data may be work + 16.
+void Md2CompressBlocks(uint8_t work[Md2WorkSize], uint8_t checksum[Md2BlockSize], const uint8_t* data,
+                       size_t blocks);
+
+// 64-byte blocks. MD4 and MD5 read little-endian words, the SHAs big-endian.
+void Md4CompressBlocks(uint32_t chain[4], const uint8_t* data, size_t blocks);
+void Md5CompressBlocks(uint32_t chain[4], const uint8_t* data, size_t blocks);
+void Sha1CompressBlocks(uint32_t chain[5], const uint8_t* data, size_t blocks);
+
+// SHA-0 keeps its 16-word schedule ring in `ring` (64 bytes, native word
+// order), which may be the first block of data itself: each word is read
+// before its slot is written.
+void Sha0CompressBlocks(uint32_t chain[5], const uint8_t* data, size_t blocks, uint8_t ring[ShaRingSize]);
+
+// SHA-256's scratch: the schedule ring, and a..h of the last block.
+void Sha256CompressBlocks(uint32_t chain[8], const uint8_t* data, size_t blocks, uint32_t schedule[16],
+                          uint32_t work[8]);
+
+// Start values: those of RFC 1320/1321 (MD4, MD5), FIPS 180 (SHA-0, SHA-1)
+// and FIPS 180-2 (SHA-256); MD2 starts from zeros.
+static const uint32_t MdInitial[4] = {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476};
+static const uint32_t ShaInitial[5] = {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476, 0xC3D2E1F0};
+static const uint32_t Sha256Initial[8] = {0x6A09E667, 0xBB67AE85, 0x3C6EF372, 0xA54FF53A,
+                                          0x510E527F, 0x9B05688C, 0x1F83D9AB, 0x5BE0CD19};
+
+// The checksums' start values (their cores chain: the start is the previous result).
+enum : uint32_t { Adler32Start = 1, Crc16Start = 0, Crc16CcittStart = 0xFFFF, Crc32Start = 0, Crc32bStart = 0 };

@@ -1,0 +1,34 @@
+// Any of the eleven algorithms over an input of any length, fed in pieces:
+// start, feed chunks of any size, finish. The record belongs to its caller, so
+// each thread can run its own; the total is 64-bit, so lengths past 4 GiB
+// give the standard results. Results equal the one-shot functions' for the
+// same bytes however the input is cut.
+#pragma once
+#include <stdint.h>
+#include "digest.h"
+
+// The rows of DigestTable, in its order.
+enum DigestRow {
+    Adler32Row, Crc16Row, Crc16CcittRow, Crc32Row, Crc32bRow,
+    Md2Row, Md4Row, Md5Row, Sha0Row, Sha1Row, Sha256Row,
+};
+
+struct DigestStream {
+    uint32_t row;            // of DigestTable
+    uint32_t fill;           // bytes waiting in block, less than one block between calls
+    uint64_t total;          // bytes fed; the padding carries total * 8 (modulo 2^64)
+    uint32_t chain[8];       // chaining values; a checksum's running value is chain[0]
+    uint8_t block[64];       // the partial block (MD2 uses 16 bytes)
+    uint32_t schedule[16];   // the schedule ring of SHA-0 and SHA-256
+    uint32_t work[8];        // SHA-256's a..h
+    uint8_t md2Work[48];     // MD2's X: state, block, state ^ block
+    uint8_t md2Checksum[16];
+    uint8_t digest[32];      // the message digest, once finished
+};
+
+void StartDigestStream(DigestStream* stream, uint32_t row);
+void FeedDigestStream(DigestStream* stream, const uint8_t* data, uint32_t length);
+
+// The checksums return their value; the message digests point to stream->digest,
+// valid until the stream is started again. Feeding after finishing is not allowed.
+DigestResult FinishDigestStream(DigestStream* stream);
