@@ -1,6 +1,7 @@
 #include "system_menu.h"
 #include "digest_panel.h"
 #include "text_encoding.h"
+#include "verify_window.h"
 
 // In TextEncoding order.
 static const UINT EncodingCommands[TextEncodingCount] = {
@@ -20,6 +21,8 @@ void AddSystemMenuCommands(HWND window)
 {
     HMENU menu = GetSystemMenu(window, FALSE);
     AppendMenuA(menu, MF_SEPARATOR, 0, NULL);
+    AppendMenuA(menu, MF_STRING, SystemCommandVerify, "&Verify checksum file...");
+    AppendMenuA(menu, MF_SEPARATOR, 0, NULL);
     for (int encoding = 0; encoding < TextEncodingCount; encoding++)
         AppendMenuA(menu, MF_STRING, EncodingCommands[encoding], EncodingItems[encoding]);
     CheckEncoding(menu);
@@ -27,6 +30,10 @@ void AddSystemMenuCommands(HWND window)
 
 bool OnSystemCommand(HWND window, WPARAM command)
 {
+    if ((command & 0xFFF0) == SystemCommandVerify) {
+        VerifyChecksumFile(window);
+        return true;
+    }
     for (int encoding = 0; encoding < TextEncodingCount; encoding++) {
         if ((command & 0xFFF0) != EncodingCommands[encoding])
             continue;

@@ -1,24 +1,28 @@
 #!/usr/bin/env python3
 """Black-box checks of the ways the window helps to check a download: result
 boxes marked against a hash on the X clipboard (set with xclip, as another
-program would), and typed text hashed as UTF-8 chosen in the system menu. The
-real program under Wine, driven with xdotool; the marks are read from
-screenshots.
+program would), typed text hashed as UTF-8 chosen in the system menu, and the
+verify window over checksum files that the peers wrote. The real program under
+Wine, driven with xdotool; the marks are read from screenshots, the verify
+window's list by verify_probe.exe from another process.
 
-usage: check_gui_test.py PROGRAM.exe ARTIFACT_FOLDER RESULT.xml
+usage: check_gui_test.py PROGRAM.exe VERIFY_PROBE.exe ARTIFACT_FOLDER RESULT.xml
 """
 import hashlib
 import os
+import shutil
 import subprocess
 import sys
+import time
 import zlib
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, "../support"))
 sys.path.insert(0, os.path.join(here, "../gui"))
-from wine_gui import EndProgram, PrepareWine, Results, ScratchFolder, Screenshot, WaitFor, Xdotool
-from program_test import INPUT_BOX, SAVE, Expect, Program
+from wine_gui import (EndProgram, FindWindow, PrepareWine, Results, ScratchFolder, Screenshot, WaitFor, WindowSize,
+                      Xdotool)
+from program_test import FRAME, INPUT_BOX, SAVE, Expect, Program, WindowsPath
 
 GREEN = (144, 238, 144)
 RED = (255, 150, 150)
@@ -77,8 +81,38 @@ def BoxColours(program, artifacts, name):
     return colours
 
 
-def main(exe, artifacts, result_path):
+def VerifyWindow(probe):
+    """The verify window's rows as (name, algorithm, result) and its summary;
+    None while no verify window is shown, "hidden" for one that has ended but
+    is not destroyed yet."""
+    answer = subprocess.run(["wine", probe], capture_output=True, timeout=60).stdout.decode("utf-8")
+    lines = answer.splitlines()
+    if not lines or lines[0] == "none":
+        return None
+    if lines[0] == "hidden":
+        return "hidden"
+    rows = [tuple(line.split("\t")) for line in lines if not line.startswith("summary\t")]
+    summaries = [line.split("\t", 1)[1] for line in lines if line.startswith("summary\t")]
+    return rows, summaries[0] if summaries else None
+
+
+def Listing(folder):
+    """Files to check, some in a folder with a Japanese name; which of them a
+    test corrupts or removes after listing is up to it."""
+    files = {"ok.txt": b"hello\n", "bad.bin": bytes(range(256)) * 4, "gone.txt": b"soon missing\n",
+             "\u65e5\u672c/\u30c7\u30fc\u30bf.txt": b"data in a Japanese folder\n"}
+    for name, content in files.items():
+        path = os.path.join(folder, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as out:
+            out.write(content)
+    return list(files)
+
+
+def main(exe, probe, artifacts, result_path):
     os.makedirs(artifacts, exist_ok=True)
+    # Wine turns non-ASCII Unix paths into names only in a UTF-8 locale.
+    os.environ["LANG"] = "C.UTF-8"
     PrepareWine()
     scratch = ScratchFolder()
     folder = scratch.name
@@ -147,6 +181,90 @@ def main(exe, artifacts, result_path):
                 Expect(line in lines[3:14], "no line %r in %r" % (line, lines[3:14]))
             Screenshot(os.path.join(artifacts, "typed-utf8.png"), program.window)
         checks.Run("TypedJapaneseInUtf8HashesItsUtf8Bytes", TypedUtf8)
+
+        def Verify(checksum_name, expected_rows, expected_summary):
+            """Opens the checksum file through the system menu and waits for the finished list."""
+            program.Keys("alt+space", "v")
+            dialog = FindWindow("Open checksum file", 30)
+            Expect(dialog is not None, "no open-file dialog")
+            time.sleep(1)
+            Xdotool("windowfocus", "--sync", dialog)
+            Xdotool("key", "ctrl+a")
+            Xdotool("type", "--delay", 30, WindowsPath(os.path.join(folder, checksum_name)))
+            Xdotool("key", "Return")
+            finished = WaitFor(lambda: (lambda shown: shown if isinstance(shown, tuple) and shown[1] and not
+                                        shown[1].startswith("Checking") else None)(VerifyWindow(probe)), 60)
+            shown = finished or VerifyWindow(probe)
+            window = FindWindow("Verify checksum file", 5)
+            if window:
+                Screenshot(os.path.join(artifacts, "verify-" + checksum_name.replace(".", "-") + ".png"), window)
+            Expect(finished is not None, "the verify window shows %r" % (shown,))
+            rows, summary = finished
+            Expect(rows == expected_rows, "rows %r, expected %r" % (rows, expected_rows))
+            Expect(summary == expected_summary, "summary %r, expected %r" % (summary, expected_summary))
+            Xdotool("windowfocus", "--sync", window)
+            Xdotool("key", "Escape")
+            Expect(WaitFor(lambda: VerifyWindow(probe) in (None, "hidden"), 20), "the verify window stayed open")
+            # Without a window manager the hidden window's modal loop may wait for one more
+            # input event before it gives the main window back: a click on its caption.
+            if VerifyWindow(probe) is not None:
+                width = WindowSize(program.window)[0]
+                Xdotool("mousemove", "--window", program.window, width // 2, FRAME + 8, "click", 1)
+                Expect(WaitFor(lambda: VerifyWindow(probe) is None, 10), "the ended verify window is never destroyed")
+
+        names = Listing(folder)
+        japanese = names[3]
+        # The peers write the lists, before one file is corrupted and one removed.
+        sha256 = subprocess.run(["sha256sum"] + names, cwd=folder, capture_output=True, check=True).stdout
+        bsd = subprocess.run(["md5sum", "--tag"] + names, cwd=folder, capture_output=True, check=True).stdout
+        sfv = b"".join(b"%s %08X\r\n" % (name.encode(), zlib.crc32(open(os.path.join(folder, name), "rb").read()))
+                       for name in names)
+        with open(os.path.join(folder, "files.sha256"), "wb") as out:
+            out.write(sha256 + b"this line is no checksum line\n")
+        with open(os.path.join(folder, "tagged.md5"), "wb") as out:
+            out.write(bsd.replace(japanese.encode(), japanese.replace("/", "\\").encode()))
+        with open(os.path.join(folder, "files.sfv"), "wb") as out:
+            out.write(b"; written by hand\r\n" + sfv)
+        with open(os.path.join(folder, "bad.bin"), "r+b") as out:
+            out.write(b"X")
+        os.remove(os.path.join(folder, "gone.txt"))
+
+        def Rows(algorithm, names_shown):
+            return [(name, algorithm, result) for name, result in zip(names_shown, ["OK", "FAILED", "missing", "OK"])]
+
+        checks.Run("VerifyCoreutilsSha256", lambda: Verify(
+            "files.sha256", Rows("SHA256", names), "4 listed: 2 OK, 1 FAILED, 1 missing; 1 line is improperly formatted"))
+        checks.Run("VerifyBsdMd5WithABackslash", lambda: Verify(
+            "tagged.md5", Rows("MD5", names[:3] + [japanese.replace("/", "\\")]), "4 listed: 2 OK, 1 FAILED, 1 missing"))
+        checks.Run("VerifySfv", lambda: Verify("files.sfv", Rows("CRC32", names), "4 listed: 2 OK, 1 FAILED, 1 missing"))
+
+        def VerifyReports():
+            labels = ["Adler32", "CRC16", "CRC16CCITT", "CRC32", "CRC32b", "MD2", "MD4", "MD5", "SHA0", "SHA1",
+                      "SHA256"]
+            saved = os.path.join(folder, "saved.txt")
+            program.Click(INPUT_BOX)
+            program.Keys("ctrl+a", "BackSpace")
+            program.Type("abc")
+            program.Click(SAVE)
+            if not WaitFor(lambda: os.path.exists(saved) and os.path.getsize(saved) == 767, 10):
+                Screenshot(os.path.join(artifacts, "report-of-abc.png"), program.window)
+                with open(saved, "rb") as report:
+                    raise AssertionError("no report of abc: %r" % report.read()[:120])
+            shutil.copy(saved, os.path.join(folder, "text-report.txt"))
+            with open(saved, "rb") as report:
+                content = report.read()
+            # A report whose Input names a file checks that file: abc.txt holds "abc",
+            # and one changed digit of the MD5 line fails that row only.
+            with open(os.path.join(folder, "abc.txt"), "wb") as out:
+                out.write(b"abc")
+            path = WindowsPath(os.path.join(folder, "abc.txt")).encode()
+            changed = content.replace(b"Input: abc", b"Input: " + path).replace(b"900150983CD2", b"900150983CD3")
+            with open(os.path.join(folder, "file-report.txt"), "wb") as out:
+                out.write(changed)
+            Verify("text-report.txt", [("abc", label, "OK") for label in labels], "11 listed: 11 OK, 0 FAILED, 0 missing")
+            rows = [(path.decode(), label, "FAILED" if label == "MD5" else "OK") for label in labels]
+            Verify("file-report.txt", rows, "11 listed: 10 OK, 1 FAILED, 0 missing")
+        checks.Run("VerifySavedReportsOfTextAndOfAFile", VerifyReports)
     except RuntimeError as error:
         checks.Run("ProgramStarts", lambda: Expect(False, str(error)))
     finally:
