@@ -6,7 +6,7 @@
 
 // Posted to the main window to compare again once the handler that changed
 // the result boxes has returned.
-enum { MarkResultsMessage = WM_APP + 0x40 };
+enum { MarkResultsMessage = WM_APP + 0x60 };
 
 // WM_INITDIALOG: listens to clipboard changes and reads the clipboard once.
 void StartClipboardMatch(HWND window);

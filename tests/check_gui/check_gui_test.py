@@ -4,9 +4,10 @@ boxes marked against a hash on the X clipboard (set with xclip, as another
 program would), typed text hashed as UTF-8 chosen in the system menu, and the
 verify window over checksum files that the peers wrote. The real program under
 Wine, driven with xdotool; the marks are read from screenshots, the verify
-window's list by verify_probe.exe from another process.
+window's list by check_probe.exe from another process, which also puts the
+Japanese text into the Input box (xdotool loses such characters now and then).
 
-usage: check_gui_test.py PROGRAM.exe VERIFY_PROBE.exe ARTIFACT_FOLDER RESULT.xml
+usage: check_gui_test.py PROGRAM.exe CHECK_PROBE.exe ARTIFACT_FOLDER RESULT.xml
 """
 import hashlib
 import os
@@ -85,7 +86,7 @@ def VerifyWindow(probe):
     """The verify window's rows as (name, algorithm, result) and its summary;
     None while no verify window is shown, "hidden" for one that has ended but
     is not destroyed yet."""
-    answer = subprocess.run(["wine", probe], capture_output=True, timeout=60).stdout.decode("utf-8")
+    answer = subprocess.run(["wine", probe, "verify"], capture_output=True, timeout=60).stdout.decode("utf-8")
     lines = answer.splitlines()
     if not lines or lines[0] == "none":
         return None
@@ -161,14 +162,14 @@ def main(exe, probe, artifacts, result_path):
             clipboard.Set("not a hash")
             # The system menu's item "Typed text as &UTF-8".
             program.Keys("alt+space", "u")
-            program.Click(INPUT_BOX)
-            program.Keys("ctrl+a", "BackSpace")
-            environment = dict(os.environ, LANG="C.UTF-8")
-            subprocess.run(["xdotool", "type", "--delay", "100", "\u65e5\u672c"], env=environment, check=True)
+            answer = subprocess.run(["wine", probe, "input", "65E5", "672C"], capture_output=True, timeout=60).stdout
+            Expect(answer.split() == [b"set"], "the probe answered %r" % answer)
             saved = os.path.join(folder, "saved.txt")
             program.Click(SAVE)
-            Expect(WaitFor(lambda: os.path.exists(saved) and os.path.getsize(saved) == 764 + 6, 10),
-                   "no saved.txt of 770 bytes (%s)" % (os.path.getsize(saved) if os.path.exists(saved) else "none"))
+            if not WaitFor(lambda: os.path.exists(saved) and os.path.getsize(saved) == 764 + 6, 10):
+                Screenshot(os.path.join(artifacts, "typed-utf8.png"), program.window)
+                with open(saved, "rb") as report:
+                    raise AssertionError("no saved.txt of 770 bytes: %r" % report.read()[:120])
             with open(saved, "rb") as report:
                 lines = report.read().split(b"\r\n")
             data = "\u65e5\u672c".encode("utf-8")

@@ -1,14 +1,19 @@
-// Prints what the program's verify window shows, from another process: one
-// line per list row, "name<TAB>algorithm<TAB>result", then "summary<TAB>text",
-// in UTF-8; "hidden" for a window that has ended but is not destroyed yet, or
-// "none". A list view answers
-// LVM_GETITEMTEXTW only with memory of its own process, so the request and its
-// answer live in memory allocated there.
+// The program's windows seen from another process.
+//   check_probe.exe verify        what the verify window shows: one line per
+//       list row, "name<TAB>algorithm<TAB>result", then "summary<TAB>text", in
+//       UTF-8; "hidden" for a window that has ended but is not destroyed yet,
+//       or "none". A list view answers LVM_GETITEMTEXTW only with memory of its
+//       own process, so the request and its answer live in memory allocated there.
+//   check_probe.exe input 65E5 672C   sets the main window's Input text to these
+//       UTF-16 units (hex), as typing would; prints "set" or "none".
 #include <windows.h>
 #include <commctrl.h>
 #include <stdio.h>
 
-enum { VerifyList = 1302, VerifySummary = 1303, ColumnCount = 3, TextCapacity = 1024 };
+#include <stdlib.h>
+#include <string.h>
+
+enum { InputBox = 1001, VerifyList = 1302, VerifySummary = 1303, ColumnCount = 3, TextCapacity = 1024 };
 
 static void PrintUtf8(const wchar_t* text)
 {
@@ -17,7 +22,22 @@ static void PrintUtf8(const wchar_t* text)
     fwrite(bytes, 1, length > 0 ? length - 1 : 0, stdout);
 }
 
-int main()
+static int SetInput(int count, char** units)
+{
+    HWND window = FindWindowW(NULL, L"Morvane's Hash Calculator");
+    if (window == NULL) {
+        puts("none");
+        return 0;
+    }
+    wchar_t text[TextCapacity] = L"";
+    for (int i = 0; i < count && i < TextCapacity - 1; i++)
+        text[i] = wchar_t(strtoul(units[i], NULL, 16));
+    SetDlgItemTextW(window, InputBox, text);
+    puts("set");
+    return 0;
+}
+
+static int ShowVerifyWindow()
 {
     HWND window = FindWindowW(NULL, L"Verify checksum file");
     if (window == NULL || !IsWindowVisible(window)) {
@@ -61,4 +81,14 @@ int main()
     PrintUtf8(summary);
     fputs("\n", stdout);
     return 0;
+}
+
+int main(int argc, char** argv)
+{
+    if (argc >= 2 && strcmp(argv[1], "input") == 0)
+        return SetInput(argc - 2, argv + 2);
+    if (argc == 2 && strcmp(argv[1], "verify") == 0)
+        return ShowVerifyWindow();
+    puts("usage: check_probe verify | input HEX...");
+    return 2;
 }
