@@ -62,21 +62,8 @@ void StopClipboardMatch(HWND window)
     }
 }
 
-void OnClipboardUpdate(HWND window)
+static void CompareResults(HWND window)
 {
-    ReadClipboardHash(window);
-    UpdateResultMarks(window);
-}
-
-void ScheduleResultMarks(HWND window)
-{
-    if (!MarksPending && PostMessageA(window, MarkResultsMessage, 0, 0))
-        MarksPending = true;
-}
-
-void UpdateResultMarks(HWND window)
-{
-    MarksPending = false;
     // One character more than the longest result, so a longer text is not taken for one.
     char texts[DigestCount][LongestDigestHex + 2];
     const char* results[DigestCount];
@@ -92,6 +79,25 @@ void UpdateResultMarks(HWND window)
         ShownMarks[row] = marks[row];
         InvalidateRect(GetDlgItem(window, ResultBoxTable[row]), NULL, TRUE);
     }
+}
+
+void OnClipboardUpdate(HWND window)
+{
+    ReadClipboardHash(window);
+    CompareResults(window);
+}
+
+void ScheduleResultMarks(HWND window)
+{
+    CompareResults(window);
+    if (!MarksPending && PostMessageA(window, MarkResultsMessage, 0, 0))
+        MarksPending = true;
+}
+
+void UpdateResultMarks(HWND window)
+{
+    MarksPending = false;
+    CompareResults(window);
 }
 
 INT_PTR ColorResultBox(HDC dc, HWND control)

@@ -17,7 +17,9 @@ void StopClipboardMatch(HWND window);
 // WM_CLIPBOARDUPDATE: reads the clipboard again and compares.
 void OnClipboardUpdate(HWND window);
 
-// A result box changed (EN_CHANGE): compares again, after the change is complete.
+// A result box changed (EN_CHANGE): compares at once, so a box that shows
+// progress unmarks them all, and again once the handler that changed the boxes
+// has returned, when all of them have their new text.
 void ScheduleResultMarks(HWND window);
 
 // MarkResultsMessage: compares the clipboard's hash with the boxes' texts now.

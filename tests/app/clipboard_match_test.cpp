@@ -1,6 +1,7 @@
 // The result boxes marked against a hash on the clipboard: the clipboard set
 // from this process, the window's own WM_CLIPBOARDUPDATE awaited, and each
 // box's colours asked for as the edit control asks for them when it paints.
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include "dialog_fixture.h"
@@ -150,6 +151,34 @@ TEST_F(ClipboardMatch, Sha256BoxIsMarkedToo)
     EXPECT_EQ("..........M", MarksAfterMessages("..........M"));
     Type("abd");
     EXPECT_EQ("..........D", MarksAfterMessages("..........D"));
+}
+
+// A large file is hashed in the background, its boxes showing progress until
+// each result arrives: nothing is marked until all eleven are there, not the
+// marks of the text before it, nor a fast row that already equals the hash.
+TEST_F(ClipboardMatch, NothingMarkedWhileAFileIsHashing)
+{
+    std::string content(8 << 20, '\0');
+    for (size_t i = 0; i < content.size(); i++)
+        content[i] = char(i * 131 + (i >> 12));
+    std::string adler32 = ExpectedResults(content)[0];
+    Paste(std::wstring(adler32.begin(), adler32.end()));
+    Type("abc");
+    ASSERT_EQ("D..DD......", MarksAfterMessages("D..DD......"));
+    Drop({WriteFile("large.bin", content)});
+    int progressSeen = 0;
+    for (int attempt = 0; attempt < 3000 && Results() != ExpectedResults(content); attempt++) {
+        std::vector<std::string> results = Results();
+        if (std::any_of(results.begin(), results.end(), [](const std::string& text) { return text.find('%') != std::string::npos; })) {
+            progressSeen++;
+            EXPECT_EQ("...........", Marks()) << "while showing " << testing::PrintToString(results);
+        }
+        PumpMessages();
+        Sleep(5);
+    }
+    EXPECT_GT(progressSeen, 0) << "the file was not hashed in the background";
+    EXPECT_EQ(ExpectedResults(content), Results());
+    EXPECT_EQ("M..........", MarksAfterMessages("M.........."));
 }
 
 // Marking colours the boxes only: the texts and the report stay as they were.
