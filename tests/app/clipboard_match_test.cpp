@@ -158,7 +158,7 @@ TEST_F(ClipboardMatch, Sha256BoxIsMarkedToo)
 // marks of the text before it, nor a fast row that already equals the hash.
 TEST_F(ClipboardMatch, NothingMarkedWhileAFileIsHashing)
 {
-    std::string content(8 << 20, '\0');
+    std::string content(2 << 20, '\0');  // above the size hashed on the window thread
     for (size_t i = 0; i < content.size(); i++)
         content[i] = char(i * 131 + (i >> 12));
     std::string adler32 = ExpectedResults(content)[0];
