@@ -266,6 +266,40 @@ def main(exe, probe, artifacts, result_path):
             rows = [(path.decode(), label, "FAILED" if label == "MD5" else "OK") for label in labels]
             Verify("file-report.txt", rows, "11 listed: 10 OK, 1 FAILED, 0 missing")
         checks.Run("VerifySavedReportsOfTextAndOfAFile", VerifyReports)
+
+        def VerifyShowsProgressAndStopsOnClose():
+            # MD2 takes seconds over a sparse 256 MiB file; the listed hash is wrong anyway.
+            with open(os.path.join(folder, "big.bin"), "wb") as out:
+                out.truncate(256 << 20)
+            with open(os.path.join(folder, "big.md2"), "w") as out:
+                out.write("MD2 (big.bin) = %s\n" % ("0" * 32))
+            program.Keys("alt+space", "v")
+            dialog = FindWindow("Open checksum file", 30)
+            Expect(dialog is not None, "no open-file dialog")
+            time.sleep(1)
+            Xdotool("windowfocus", "--sync", dialog)
+            Xdotool("key", "ctrl+a")
+            Xdotool("type", "--delay", 30, WindowsPath(os.path.join(folder, "big.md2")))
+            Xdotool("key", "Return")
+
+            def Progress():
+                shown = VerifyWindow(probe)
+                if not isinstance(shown, tuple) or len(shown[0]) != 1:
+                    return None
+                (name, algorithm, result), = shown[0]
+                return shown if result.endswith("%") and result != "0%" else None
+            shown = WaitFor(Progress, 30)
+            Expect(shown is not None, "no progress: %r" % (VerifyWindow(probe),))
+            Expect(shown[0][0][:2] == ("big.bin", "MD2") and shown[1] == "Checking 1 of 1...", "shows %r" % (shown,))
+            window = FindWindow("Verify checksum file", 5)
+            Screenshot(os.path.join(artifacts, "verify-progress.png"), window)
+            Xdotool("windowfocus", "--sync", window)
+            started = time.time()
+            Xdotool("key", "Escape")
+            Expect(WaitFor(lambda: VerifyWindow(probe) in (None, "hidden"), 20), "the verify window stayed open")
+            # The probe itself takes a good part of a second under Wine.
+            Expect(time.time() - started < 5, "closing took %.1f s" % (time.time() - started))
+        checks.Run("VerifyShowsProgressAndStopsOnClose", VerifyShowsProgressAndStopsOnClose)
     except RuntimeError as error:
         checks.Run("ProgramStarts", lambda: Expect(False, str(error)))
     finally:
