@@ -75,7 +75,7 @@ ChecksumFileKind ChecksumFileKindFromName(const char* path)
         if (*p == '/' || *p == '\\')
             base = p + 1;
     size_t length = strlen(base);
-    ChecksumFileKind kind = { NoDigestRow, false };
+    ChecksumFileKind kind = { NoDigestRow, false, SpacingUndecided };
     if (EndsWithNoCase(base, length, ".sfv")) {
         kind.row = Crc32Row;
         kind.sfv = true;
@@ -171,14 +171,21 @@ static bool SplitBsdLine(char* line, size_t length, ChecksumLine* parsed)
     return true;
 }
 
-// "HASH  NAME", "HASH *NAME", or one blank or tab alone between them.
-static bool SplitCoreutilsLine(char* line, size_t length, ChecksumLine* parsed)
+// "HASH  NAME", "HASH *NAME", or with one blank or tab alone between them;
+// *shown says which of the two the line is.
+static bool SplitCoreutilsLine(char* line, size_t length, ChecksumSpacing spacing, ChecksumSpacing* shown,
+                               ChecksumLine* parsed)
 {
     size_t hexLength = HexRunLength(line, length);
     if (hexLength == 0 || hexLength == length || !IsBlank(line[hexLength]))
         return false;
+    // A mark needs a name after it: "HASH *" names "*", as coreutils reads it.
     size_t name = hexLength + 1;
-    if (name < length && (line[name] == ' ' || line[name] == '*'))
+    bool marked = length - name >= 2 && (line[name] == ' ' || line[name] == '*');
+    *shown = marked ? SpacingWithMark : SpacingSingleBlank;
+    if (!marked && spacing == SpacingWithMark)
+        return false;
+    if (marked && spacing != SpacingSingleBlank)
         name++;
     if (name == length)
         return false;
@@ -249,7 +256,7 @@ static bool CompleteEntry(char* line, ChecksumLineForm form, bool escaped, const
     return true;
 }
 
-void ParseChecksumLine(char* line, size_t length, const ChecksumListSettings* settings, ChecksumLine* parsed)
+void ParseChecksumLine(char* line, size_t length, ChecksumListSettings* settings, ChecksumLine* parsed)
 {
     memset(parsed, 0, sizeof *parsed);
     parsed->row = NoDigestRow;
@@ -270,9 +277,13 @@ void ParseChecksumLine(char* line, size_t length, const ChecksumListSettings* se
     if (!settings->kind.sfv) {
         if (SplitBsdLine(body, bodyLength, parsed) && CompleteEntry(line, ChecksumLineBsd, escaped, settings, parsed))
             return;
-        if (SplitCoreutilsLine(body, bodyLength, parsed)
-            && CompleteEntry(line, ChecksumLineCoreutils, escaped, settings, parsed))
+        ChecksumSpacing shown;
+        if (SplitCoreutilsLine(body, bodyLength, settings->kind.spacing, &shown, parsed)
+            && CompleteEntry(line, ChecksumLineCoreutils, escaped, settings, parsed)) {
+            if (settings->kind.spacing == SpacingUndecided)
+                settings->kind.spacing = shown;
             return;
+        }
     }
     if (!escaped && SplitSfvLine(body, bodyLength, parsed))
         CompleteEntry(line, ChecksumLineSfv, false, settings, parsed);

@@ -22,13 +22,23 @@ const char* DigestTagName(int row);
 // The number of hex digits of a row's result.
 size_t DigestHexLength(int row);
 
-// What a checksum file's name says about its lines: the algorithm of its
-// extension (".md5", ".sha256", ".crc32b" ...) or of a name like "SHA1SUMS",
-// and whether it is an SFV file (".sfv": CRC32, "NAME CRC32" lines).
+// Between a coreutils hash and its name: a blank and a mark (' ' text, '*'
+// binary), or one blank alone as BSD "md5 -r" writes. The first well-formed
+// line decides; after it, lines of the other kind read as coreutils reads them:
+// "HASH NAME" is then malformed, or "HASH  NAME" names " NAME".
+enum ChecksumSpacing { SpacingUndecided, SpacingWithMark, SpacingSingleBlank };
+
+// What kind of lines a checksum file holds: what its name says (the algorithm
+// of its extension, ".md5", ".sha256", ".crc32b" ..., or of a name like
+// "SHA1SUMS"; SFV for ".sfv": CRC32, "NAME CRC32" lines), and the spacing its
+// lines have shown so far, which the parser updates.
 struct ChecksumFileKind {
     int row;     // NoDigestRow when the name does not say
     bool sfv;
+    ChecksumSpacing spacing;
 };
+
+// The kind that `path`'s name says; the spacing is SpacingUndecided.
 ChecksumFileKind ChecksumFileKindFromName(const char* path);
 
 // The algorithm a hash of `hexLength` digits is taken for when nothing else
@@ -52,16 +62,16 @@ struct ChecksumLine {
     size_t nameLength;
 };
 
-// The caller's choice of algorithm for a whole checksum file.
+// How a checksum file is read.
 struct ChecksumListSettings {
     int forcedRow;           // every line must be this algorithm (an -a option); or NoDigestRow
-    ChecksumFileKind kind;   // from the checksum file's name
+    ChecksumFileKind kind;   // from ChecksumFileKindFromName; its spacing changes as lines are read
 };
 
 // Parses one line of `length` bytes without its '\n' (a '\r' before it is
 // dropped). Escaped names (a leading backslash, then "\\", "\n", "\r") are
 // unescaped in place, so `line` is modified and `parsed` points into it.
-void ParseChecksumLine(char* line, size_t length, const ChecksumListSettings* settings, ChecksumLine* parsed);
+void ParseChecksumLine(char* line, size_t length, ChecksumListSettings* settings, ChecksumLine* parsed);
 
 // True when both hold the same hex digits, compared without regard to case.
 bool SameHexDigits(const char* a, const char* b, size_t length);

@@ -8,7 +8,7 @@ SETUP_PACKAGES=(
   g++-mingw-w64-i686 wine wine32:i386 xvfb xdotool x11-utils imagemagick xclip
   # test and benchmark peers, the fuzzer's compiler and the audio checks
   nettle-dev libssl-dev zlib1g-dev libz-mingw-w64-dev libxmp-dev libopenmpt-dev
-  clang libclang-rt-14-dev sox
+  clang libclang-rt-14-dev sox rhash
 )
 
 EnsurePackages() {

@@ -89,7 +89,10 @@ const LineCase kLines[] = {
     {"zz", None, None, false, Bad, None, "", ""},
     {"garbage line", None, None, false, Bad, None, "", ""},
     {SHA256_A, None, None, false, Bad, None, "", ""},
-    {SHA256_A "  ", None, None, false, Bad, None, "", ""},
+    {SHA256_A " ", None, None, false, Bad, None, "", ""},
+    {SHA256_A "  ", None, None, false, Core, Sha256, SHA256_A, " "},
+    {SHA256_A " *", None, None, false, Core, Sha256, SHA256_A, "*"},
+    {SHA256_A "   ", None, None, false, Core, Sha256, SHA256_A, " "},
 };
 
 TEST(ParseChecksumLine, Forms)
@@ -97,7 +100,7 @@ TEST(ParseChecksumLine, Forms)
     for (const LineCase& c : kLines) {
         SCOPED_TRACE(c.line);
         std::string line = c.line;
-        ChecksumListSettings settings = {c.forcedRow, {c.fileRow, c.sfv}};
+        ChecksumListSettings settings = {c.forcedRow, {c.fileRow, c.sfv, SpacingUndecided}};
         ChecksumLine parsed;
         ParseChecksumLine(&line[0], line.size(), &settings, &parsed);
         EXPECT_EQ(c.form, parsed.form);
@@ -114,10 +117,46 @@ TEST(ParseChecksumLine, Forms)
 TEST(ParseChecksumLine, NulInNameIsMalformed)
 {
     std::string line = std::string(MD5_A "  a") + '\0' + "b";
-    ChecksumListSettings settings = {NoDigestRow, {NoDigestRow, false}};
+    ChecksumListSettings settings = {NoDigestRow, {NoDigestRow, false, SpacingUndecided}};
     ChecksumLine parsed;
     ParseChecksumLine(&line[0], line.size(), &settings, &parsed);
     EXPECT_EQ(ChecksumLineMalformed, parsed.form);
+}
+
+// The first coreutils line decides between "HASH  NAME" / "HASH *NAME" and
+// "HASH NAME"; later lines of the other kind read as coreutils reads them.
+TEST(ParseChecksumLine, FirstLineDecidesTheSpacing)
+{
+    struct Step {
+        const char* line;
+        ChecksumLineForm form;
+        const char* name;
+    };
+    const Step withMark[] = {
+        {MD5_A "  a", Core, "a"}, {MD5_A " a", Bad, ""}, {MD5_A " *b", Core, "b"}, {MD5_A "\t a", Core, "a"},
+        {"a E8B7BE43", Sfv, "a"},
+    };
+    const Step singleBlank[] = {
+        {MD5_A " a", Core, "a"}, {MD5_A "  a", Core, " a"}, {MD5_A " *a", Core, "*a"}, {MD5_A "\ta", Core, "a"},
+    };
+    const Step* lists[] = {withMark, singleBlank};
+    const size_t counts[] = {sizeof withMark / sizeof *withMark, sizeof singleBlank / sizeof *singleBlank};
+    const ChecksumSpacing decided[] = {SpacingWithMark, SpacingSingleBlank};
+    for (int list = 0; list < 2; list++) {
+        ChecksumListSettings settings = {NoDigestRow, {NoDigestRow, false, SpacingUndecided}};
+        for (size_t i = 0; i < counts[list]; i++) {
+            const Step& step = lists[list][i];
+            SCOPED_TRACE(step.line);
+            std::string line = step.line;
+            ChecksumLine parsed;
+            ParseChecksumLine(&line[0], line.size(), &settings, &parsed);
+            EXPECT_EQ(step.form, parsed.form);
+            if (step.form != Bad) {
+                EXPECT_EQ(step.name, std::string(parsed.name, parsed.nameLength));
+            }
+            EXPECT_EQ(decided[list], settings.kind.spacing);
+        }
+    }
 }
 
 struct NameCase {
@@ -176,6 +215,7 @@ TEST(ChecksumFileKindFromName, ExtensionsAndSumsFiles)
         ChecksumFileKind kind = ChecksumFileKindFromName(c.path);
         EXPECT_EQ(c.row, kind.row);
         EXPECT_EQ(c.sfv, kind.sfv);
+        EXPECT_EQ(SpacingUndecided, kind.spacing);
     }
 }
 

@@ -5,27 +5,16 @@ hashlib on random files, standard input, and its errors and exit codes.
 Usage: mhcalc_test.py MHCALC RESULT_XML (writes GoogleTest-style XML)."""
 import hashlib
 import os
-import pwd
+import pty
 import random
-import shutil
+import re
 import subprocess
 import sys
-import tempfile
-import traceback
 import zlib
-from xml.sax.saxutils import quoteattr
 
-MHCALC = sys.argv[1]
+from harness import MHCALC, Run, RunCommand, RunTests, WriteFile
+
 LABELS = ["Adler32", "CRC16", "CRC16CCITT", "CRC32", "CRC32b", "MD2", "MD4", "MD5", "SHA0", "SHA1", "SHA256"]
-
-
-def Run(args, stdin=None, user=None):
-    command = [MHCALC] + args
-    if user is not None:
-        entry = pwd.getpwnam(user)
-        command = ["setpriv", "--reuid=%d" % entry.pw_uid, "--regid=%d" % entry.pw_gid, "--clear-groups"] + command
-    result = subprocess.run(command, input=stdin, capture_output=True, timeout=120)
-    return result.returncode, result.stdout.decode("latin-1"), result.stderr.decode("latin-1")
 
 
 def ParseBlocks(stdout):
@@ -143,7 +132,7 @@ def TestMissingFile(work):
 
 
 def TestDirectory(work):
-    ExpectOneError([work], work, "is a directory")
+    ExpectOneError([work], work, "Is a directory")
 
 
 def TestPermissionDenied(work):
@@ -160,15 +149,33 @@ def TestPermissionDenied(work):
     ExpectOneError([path], path, "Permission denied", user=user)
 
 
-def TestFourGibibytesOrMore(work):
-    for size in [1 << 32, (1 << 32) + 5]:
-        path = os.path.join(work, "huge-%d" % size)
-        with open(path, "wb") as f:
-            f.truncate(size)  # sparse: no disk space, and mhcalc must not read it
-        code, out, err = Run([path])
-        os.remove(path)
-        assert code == 1 and out == "", code
-        assert err.startswith("mhcalc: %s: 4 GiB or larger" % path) and err.count("\n") == 1, err
+def SparseAdler32(size, marks):
+    """Adler-32 of `size` bytes, zero but for `marks` {offset: bytes}: A is 1
+    plus the byte sum, and a byte at offset p adds to B the n - p sums after it."""
+    a, b = 1, size
+    for offset, mark in marks.items():
+        for i, byte in enumerate(mark):
+            a += byte
+            b += byte * (size - offset - i)
+    return ((b % 65521) << 16) | (a % 65521)
+
+
+def TestBeyondFourGibibytes(work):
+    """A sparse file of 4 GiB + 5 bytes with marks on both sides of the 4 GiB
+    line: every byte counts, wherever it lies."""
+    small = {0: b"first", 700: b"across", 1021: b"ND"}
+    assert SparseAdler32(1023, small) == zlib.adler32(b"first" + bytes(695) + b"across" + bytes(315) + b"ND")
+    size = (1 << 32) + 5
+    marks = {0: b"first", (1 << 32) - 3: b"across", size - 2: b"ND"}
+    path = os.path.join(work, "huge")
+    with open(path, "wb") as f:
+        f.truncate(size)
+        for offset, mark in marks.items():
+            f.seek(offset)
+            f.write(mark)
+    code, out, err = Run(["-a", "adler32", path])
+    assert (code, err) == (0, ""), (code, err)
+    assert out == "%08x  %s\n" % (SparseAdler32(size, marks), path), out
 
 
 def TestBadInputDoesNotStopTheOthers(work):
@@ -184,50 +191,168 @@ def TestBadInputDoesNotStopTheOthers(work):
     blocks = ParseBlocks(out)
     assert list(blocks) == good, list(blocks)
     assert blocks[good[1]]["MD5"] == hashlib.md5(b"second").hexdigest().upper()
-    assert err == "mhcalc: %s: No such file or directory\nmhcalc: %s: is a directory\n" % (missing, work), err
+    assert err == "mhcalc: %s: No such file or directory\nmhcalc: %s: Is a directory\n" % (missing, work), err
+
+
+TRICKY_NAMES = ["plain.bin", "with space.bin", "back\\slash.bin", "new\nline.bin", "carriage\rreturn.bin",
+                "-dash.bin", "caf\u00e9.bin"]
+
+
+def MakeFiles(work, names, seed):
+    generator = random.Random(seed)
+    for i, name in enumerate(names):
+        data = generator.randbytes(generator.choice([0, 1, 63, 64, 65, 4099, 100000, 1 << 20]) + i)
+        with open(os.path.join(work, name), "wb") as f:
+            f.write(data)
+
+
+# (our options, the peer that prints the same lines)
+LINE_PEERS = [
+    (["-a", "md5"], ["md5sum"]),
+    (["-a", "sha1"], ["sha1sum"]),
+    (["-a", "sha256"], ["sha256sum"]),
+    (["--tag", "-a", "md5"], ["md5sum", "--tag"]),
+    (["--tag", "-a", "SHA-1"], ["sha1sum", "--tag"]),
+    (["--algorithm=sha256", "--tag"], ["sha256sum", "--tag"]),
+]
+
+
+def TestLinesEqualThePeers(work):
+    """Byte for byte what md5sum, sha1sum and sha256sum print for the same
+    arguments: escaped names, standard input, many files at once in order, a
+    missing file in the middle."""
+    names = TRICKY_NAMES + ["many-%02d" % i for i in range(24)]
+    MakeFiles(work, names, 11)
+    stdin = random.Random(3).randbytes(200003)
+    args = ["--"] + names[:3] + ["missing", "-"] + names[3:]
+    for ours, peer in LINE_PEERS:
+        mine = Run(ours + args, stdin=stdin, cwd=work)
+        theirs = RunCommand(peer + args, stdin=stdin, cwd=work)
+        theirs = (theirs[0], theirs[1], theirs[2].replace(peer[0] + ":", "mhcalc:"))
+        assert mine == theirs, "%r\nmhcalc: %r\npeer:   %r" % (ours, mine, theirs)
+        assert mine[0] == 1 and mine[2] == "mhcalc: missing: No such file or directory\n", mine
+
+
+def TestAllAlgorithmsOfAbc(work):
+    """-a all in DigestTable order, each algorithm once however often it is named;
+    the values of "abc" as the saved report's example shows them."""
+    expected = ["024D0127", "9738", "514A", "352441C2", "648CBB73", "DA853B0D3F88D99B30283A69E6DED6BB",
+                "A448017AAF21D8525FC10AE87AA6729D", "900150983CD24FB0D6963F7D28E17F72",
+                "0164B8A914CD2A5E74C4F7FF082C4D97F1EDF880", "A9993E364706816ABA3E25717850C26C9CD0D89D",
+                "BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD"]
+    code, out, err = Run(["-a", "all", "--uppercase", "--text", "abc"])
+    assert (code, err) == (0, "") and out == "".join("%s  abc\n" % h for h in expected), out
+    tags = ["ADLER32", "CRC16", "CRC16CCITT", "CRC32", "CRC32B", "MD2", "MD4", "MD5", "SHA0", "SHA1", "SHA256"]
+    code, out, _ = Run(["--tag"], stdin="abc")
+    assert out == "".join("%s (-) = %s\n" % (t, h.lower()) for t, h in zip(tags, expected)), out
+    code, out, _ = Run(["-a", "sha256", "-a", "MD5", "-a", "sha-256", "--text", "abc"])
+    assert out == "%s  abc\n%s  abc\n" % (expected[10].lower(), expected[7].lower()), out
+
+
+def TestPeersCheckOurLines(work):
+    """What -a and --tag print, md5sum, sha1sum, sha256sum and rhash verify."""
+    names = [n for n in TRICKY_NAMES if n != "-dash.bin"]
+    MakeFiles(work, names, 12)
+    checks = [
+        (["-a", "md5"], ["md5sum", "-c"]),
+        (["-a", "sha1", "--uppercase"], ["sha1sum", "-c"]),
+        (["-a", "sha256"], ["sha256sum", "-c"]),
+        (["--tag", "-a", "sha256"], ["sha256sum", "-c"]),
+        (["--tag", "-a", "md5"], ["md5sum", "-c"]),
+    ]
+    for ours, peer in checks:
+        code, out, _ = Run(ours + names, cwd=work)
+        assert code == 0
+        WriteFile(os.path.join(work, "list"), out)
+        code, out, err = RunCommand(peer + ["list"], cwd=work)
+        assert code == 0 and err == "" and out.count(": OK\n") == len(names), (ours, out, err)
+    # rhash reads the BSD tags of CRC32, MD4, MD5, SHA1 and SHA256; names without backslashes.
+    simple = [n for n in names if "\\" not in n and "\n" not in n and "\r" not in n]
+    code, out, _ = Run(["--tag", "-a", "crc32", "-a", "md4", "-a", "md5", "-a", "sha1", "-a", "sha256"] + simple,
+                       cwd=work)
+    WriteFile(os.path.join(work, "list.bsd"), out)
+    code, out, err = RunCommand(["rhash", "-c", "list.bsd"], cwd=work)
+    assert code == 0 and "Everything OK" in out and out.count(" OK") == 5 * len(simple) + 1, (out, err)
+
+
+def RunOnTerminal(command, stdin=None):
+    """(stdout, what the terminal on stderr received) of a command."""
+    master, slave = pty.openpty()
+    process = subprocess.Popen(command, stdin=stdin, stdout=subprocess.PIPE, stderr=slave)
+    os.close(slave)
+    received = b""
+    while True:
+        try:
+            piece = os.read(master, 4096)
+        except OSError:  # the terminal closes with the last writer
+            break
+        if not piece:
+            break
+        received += piece
+    os.close(master)
+    out = process.stdout.read().decode("latin-1")
+    assert process.wait() == 0
+    return out, received.decode("latin-1")
+
+
+def ExpectProgress(terminal, prefix, amount):
+    """Lines "\rPREFIX AMOUNT" redrawn in place, then wiped with blanks."""
+    assert terminal.startswith("\r" + prefix), repr(terminal[:80])
+    draws = terminal.split("\r")[1:-2]
+    assert draws and all(re.fullmatch(re.escape(prefix) + amount + " *", d) for d in draws), draws[:3]
+    assert re.fullmatch(" +", terminal.split("\r")[-2]) and terminal.endswith("\r"), repr(terminal[-80:])
+    return draws
+
+
+def TestProgressLineOnATerminal(work):
+    """MD2 over 32 MiB takes seconds on any processor: its progress shows on a
+    terminal, as a percentage for a file and in MiB for a pipe that trickles."""
+    data = random.Random(9).randbytes(32 << 20)
+    path = os.path.join(work, "big.bin")
+    WriteFile(path, data)
+    md5 = hashlib.md5(data).hexdigest()
+    out, terminal = RunOnTerminal([MHCALC, "-a", "md2", "-a", "md5", path])
+    assert out.split("\n")[1] == "%s  %s" % (md5, path), out
+    draws = ExpectProgress(terminal, "mhcalc: %s: " % path, r"(\d+)% of 32 MiB")
+    percents = [int(d.split(": ")[-1].split("%")[0]) for d in draws]
+    assert percents == sorted(percents) and percents[-1] < 100, percents
+    # Standard input from a pipe that takes two seconds, whatever the processor.
+    feeder = subprocess.Popen([sys.executable, "-c", "import sys, time\n"
+                               "for i in range(20):\n"
+                               "    sys.stdout.buffer.write(bytes(1 << 20)); sys.stdout.flush(); time.sleep(0.1)\n"],
+                              stdout=subprocess.PIPE)
+    out, terminal = RunOnTerminal([MHCALC, "-a", "md5"], stdin=feeder.stdout)
+    feeder.wait()
+    assert out == "%s  -\n" % hashlib.md5(bytes(20 << 20)).hexdigest(), out
+    ExpectProgress(terminal, "mhcalc: -: ", r"\d+ MiB")
+    # Not on a pipe.
+    code, out, err = Run(["-a", "md2", path])
+    assert code == 0 and err == "", err
+
+
+def TestHelpAndManPageNameEveryOption(work):
+    options = ["-a", "--algorithm", "--tag", "--uppercase", "--text", "-c", "--check", "--ignore-missing",
+               "--quiet", "--status", "--strict", "-w", "--warn", "-h", "--help"]
+    code, help, err = Run(["--help"])
+    assert code == 0 and err == ""
+    manPage = open(os.path.join(os.path.dirname(__file__), "..", "..", "tools", "mhcalc", "mhcalc.1")).read()
+    manPage = manPage.replace("\\-", "-").replace("\\fB", "").replace("\\fR", "")
+    for option in options:
+        assert option in help, "--help does not name " + option
+        assert option in manPage, "mhcalc.1 does not name " + option
+    for algorithm in LABELS:
+        assert algorithm.lower() in help and algorithm.lower() in manPage.lower(), algorithm
 
 
 def TestUsageErrors(work):
-    for args in [[], ["--text"], ["--bogus"]]:
+    cases = [["--text"], ["--bogus"], ["-a"], ["-a", "sha512"], ["--strict", "x"], ["-w"], ["--quiet"],
+             ["--status"], ["--ignore-missing"], ["-c", "--tag"], ["-c", "--uppercase"], ["-c", "-a", "md5", "-a", "sha1"],
+             ["-c", "-a", "all"], ["-c", "--text", "abc"], ["--tag=x"]]
+    for args in cases:
         code, out, err = Run(args)
         assert code == 2, "exit code %d for %r" % (code, args)
-        assert out == "" and (err.startswith("mhcalc: ") or err.startswith("usage: ")), (args, err)
-
-
-TESTS = [value for name, value in sorted(globals().items()) if name.startswith("Test")]
-
-
-def main():
-    results = []
-    for test in TESTS:
-        work = tempfile.mkdtemp(prefix="mhcalc-test-")
-        try:
-            test(work)
-            results.append((test.__name__[4:], None))
-        except Exception:
-            results.append((test.__name__[4:], traceback.format_exc()))
-        finally:
-            for root, folders, _ in os.walk(work):
-                for folder in folders:
-                    os.chmod(os.path.join(root, folder), 0o755)
-            shutil.rmtree(work, ignore_errors=True)
-    failures = [r for r in results if r[1]]
-    with open(sys.argv[2], "w") as f:
-        f.write('<?xml version="1.0" encoding="UTF-8"?>\n')
-        f.write('<testsuites tests="%d" failures="%d">\n' % (len(results), len(failures)))
-        f.write('  <testsuite name="Mhcalc" tests="%d" failures="%d">\n' % (len(results), len(failures)))
-        for name, failure in results:
-            f.write('    <testcase name="%s" classname="Mhcalc">' % name)
-            if failure:
-                f.write("<failure message=%s/>" % quoteattr(failure))
-            f.write("</testcase>\n")
-        f.write("  </testsuite>\n</testsuites>\n")
-    for name, failure in results:
-        print("%s %s" % ("FAILED" if failure else "ok    ", name))
-        if failure:
-            print(failure)
-    return 1 if failures else 0
+        assert out == "" and err.startswith("mhcalc: "), (args, err)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(RunTests(globals(), "Mhcalc"))

@@ -5,59 +5,65 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-static const char TooLarge[] = "4 GiB or larger (at most 4294967295 bytes can be hashed)";
-
-static bool ReadAll(int fd, std::vector<uint8_t>& bytes, std::string& error)
+bool OpenInput(const char* path, InputFile* input, int* error)
 {
-    const size_t chunk = 1 << 20;
-    size_t used = 0;
-    for (;;) {
-        if (bytes.size() < used + chunk)
-            bytes.resize(used + chunk);
-        ssize_t got = read(fd, bytes.data() + used, chunk);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            error = strerror(errno);
-            return false;
-        }
-        if (got == 0)
-            break;
-        used += (size_t)got;
-        if (used > LargestInput) {
-            error = TooLarge;
-            return false;
-        }
-    }
-    bytes.resize(used);
-    return true;
-}
-
-bool ReadInput(const char* path, std::vector<uint8_t>& bytes, std::string& error)
-{
-    bytes.clear();
-    bool standardInput = strcmp(path, "-") == 0;
-    int fd = standardInput ? STDIN_FILENO : open(path, O_RDONLY);
-    if (fd < 0) {
-        error = strerror(errno);
+    input->standardInput = strcmp(path, "-") == 0;
+    input->fd = input->standardInput ? STDIN_FILENO : open(path, O_RDONLY | O_CLOEXEC);
+    input->size = 0;
+    if (input->fd < 0) {
+        *error = errno;
         return false;
     }
     struct stat info;
-    bool ok = fstat(fd, &info) == 0;
-    if (!ok) {
-        error = strerror(errno);
-    } else if (S_ISDIR(info.st_mode)) {
-        error = "is a directory";
-        ok = false;
-    } else if (S_ISREG(info.st_mode) && (uint64_t)info.st_size > LargestInput) {
-        error = TooLarge;
-        ok = false;
-    } else {
-        if (S_ISREG(info.st_mode))
-            bytes.reserve((size_t)info.st_size + 1);
-        ok = ReadAll(fd, bytes, error);
+    int failure = 0;
+    if (fstat(input->fd, &info) != 0)
+        failure = errno;
+    else if (S_ISDIR(info.st_mode))
+        failure = EISDIR;
+    else if (S_ISREG(info.st_mode))
+        input->size = (uint64_t)info.st_size;
+    if (failure != 0) {
+        CloseInput(input);
+        *error = failure;
+        return false;
     }
-    if (!standardInput)
-        close(fd);
-    return ok;
+    return true;
+}
+
+void CloseInput(InputFile* input)
+{
+    if (!input->standardInput && input->fd >= 0)
+        close(input->fd);
+    input->fd = -1;
+}
+
+// Fills the whole buffer unless the input ends: a pipe hands over 64 KiB at a
+// time, and every chunk costs the engine a hand-over between threads.
+int64_t ReadInputChunk(void* source, uint8_t* buffer, uint32_t capacity, uint32_t* error)
+{
+    InputFile* input = static_cast<InputFile*>(source);
+    uint32_t filled = 0;
+    while (filled < capacity) {
+        ssize_t got = read(input->fd, buffer + filled, capacity - filled);
+        if (got == 0)
+            break;
+        if (got > 0) {
+            filled += (uint32_t)got;
+        } else if (errno != EINTR) {
+            *error = (uint32_t)errno;
+            return -1;
+        }
+    }
+    return filled;
+}
+
+int64_t ReadTextChunk(void* source, uint8_t* buffer, uint32_t capacity, uint32_t*)
+{
+    TextSource* text = static_cast<TextSource*>(source);
+    size_t left = text->length - text->offset;
+    size_t n = left < capacity ? left : capacity;
+    if (n > 0)
+        memcpy(buffer, text->bytes + text->offset, n);
+    text->offset += n;
+    return (int64_t)n;
 }

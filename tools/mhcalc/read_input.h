@@ -1,11 +1,28 @@
-// Reads a whole file, or standard input for "-", into memory for hashing.
+// The sources the hashing engine reads from: an open file or standard input,
+// and a string in memory.
 #pragma once
+#include <stddef.h>
 #include <stdint.h>
-#include <string>
-#include <vector>
 
-// The digest functions take a 32-bit length, so larger inputs are refused.
-const uint64_t LargestInput = 0xFFFFFFFFu;
+struct InputFile {
+    int fd;
+    uint64_t size;           // of a regular file; 0 when unknown (a pipe, a terminal)
+    bool standardInput;      // "-": not closed, only read
+};
 
-// On failure returns false and says why in `error` (without the path).
-bool ReadInput(const char* path, std::vector<uint8_t>& bytes, std::string& error);
+// Opens `path` ("-" is standard input) for reading; a folder is refused with
+// EISDIR. On failure returns false with the errno in *error.
+bool OpenInput(const char* path, InputFile* input, int* error);
+void CloseInput(InputFile* input);
+
+// A HashReadFunction over an InputFile: fills `capacity` bytes but at the end.
+int64_t ReadInputChunk(void* source, uint8_t* buffer, uint32_t capacity, uint32_t* error);
+
+struct TextSource {
+    const uint8_t* bytes;
+    size_t length;
+    size_t offset;           // how much has been handed out
+};
+
+// A HashReadFunction over a TextSource.
+int64_t ReadTextChunk(void* source, uint8_t* buffer, uint32_t capacity, uint32_t* error);

@@ -1,0 +1,69 @@
+"""What the mhcalc black-box scripts share: running the tool and the peers, and
+running a script's Test* functions, each in a scratch folder, into a
+GoogleTest-style result file."""
+import os
+import pwd
+import shutil
+import subprocess
+import sys
+import tempfile
+import traceback
+from xml.sax.saxutils import quoteattr
+
+MHCALC = os.path.abspath(sys.argv[1])
+
+
+def RunCommand(command, stdin=None, cwd=None, user=None):
+    """(exit code, stdout, stderr) as text; bytes pass through as Latin-1."""
+    if user is not None:
+        entry = pwd.getpwnam(user)
+        command = ["setpriv", "--reuid=%d" % entry.pw_uid, "--regid=%d" % entry.pw_gid, "--clear-groups"] + command
+    if isinstance(stdin, str):
+        stdin = stdin.encode("latin-1")
+    result = subprocess.run(command, input=stdin, capture_output=True, timeout=120, cwd=cwd)
+    return result.returncode, result.stdout.decode("latin-1"), result.stderr.decode("latin-1")
+
+
+def Run(args, stdin=None, cwd=None, user=None):
+    return RunCommand([MHCALC] + args, stdin=stdin, cwd=cwd, user=user)
+
+
+def WriteFile(path, data):
+    if isinstance(data, str):
+        data = data.encode("latin-1")
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def RunTests(scope, suite):
+    """Runs the Test* functions of `scope` (a module's globals) and writes sys.argv[2]."""
+    tests = [value for name, value in sorted(scope.items()) if name.startswith("Test")]
+    results = []
+    for test in tests:
+        work = tempfile.mkdtemp(prefix="mhcalc-test-")
+        try:
+            test(work)
+            results.append((test.__name__[4:], None))
+        except Exception:
+            results.append((test.__name__[4:], traceback.format_exc()))
+        finally:
+            for root, folders, _ in os.walk(work):
+                for folder in folders:
+                    os.chmod(os.path.join(root, folder), 0o755)
+            shutil.rmtree(work, ignore_errors=True)
+    failures = [r for r in results if r[1]]
+    with open(sys.argv[2], "w") as f:
+        f.write('<?xml version="1.0" encoding="UTF-8"?>\n')
+        f.write('<testsuites tests="%d" failures="%d">\n' % (len(results), len(failures)))
+        f.write('  <testsuite name="%s" tests="%d" failures="%d">\n' % (suite, len(results), len(failures)))
+        for name, failure in results:
+            f.write('    <testcase name="%s" classname="%s">' % (name, suite))
+            if failure:
+                f.write("<failure message=%s/>" % quoteattr(failure))
+            f.write("</testcase>\n")
+        f.write("  </testsuite>\n</testsuites>\n")
+    for name, failure in results:
+        print("%s %s" % ("FAILED" if failure else "ok    ", name))
+        if failure:
+            print(failure)
+    return 1 if failures else 0
