@@ -87,7 +87,7 @@ void OnClipboardUpdate(HWND window)
     CompareResults(window);
 }
 
-void ScheduleResultMarks(HWND window)
+void OnResultBoxChanged(HWND window)
 {
     CompareResults(window);
     if (!MarksPending && PostMessageA(window, MarkResultsMessage, 0, 0))

@@ -20,7 +20,7 @@ void OnClipboardUpdate(HWND window);
 // A result box changed (EN_CHANGE): compares at once, so a box that shows
 // progress unmarks them all, and again once the handler that changed the boxes
 // has returned, when all of them have their new text.
-void ScheduleResultMarks(HWND window);
+void OnResultBoxChanged(HWND window);
 
 // MarkResultsMessage: compares the clipboard's hash with the boxes' texts now.
 void UpdateResultMarks(HWND window);

@@ -376,7 +376,7 @@ static void ListChecksumLines(const wchar_t* path, char* text, size_t length)
 static void AddColumns(HWND window)
 {
     static const wchar_t* const Titles[ColumnCount] = {L"Name", L"Algorithm", L"Result"};
-    static const int Widths[ColumnCount] = {200, 50, 50};  // dialog units
+    static const int Widths[ColumnCount] = {180, 44, 76};  // dialog units
     HWND list = GetDlgItem(window, IDC_VERIFY_LIST);
     SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
     for (int column = 0; column < ColumnCount; column++) {

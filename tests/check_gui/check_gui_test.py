@@ -221,7 +221,9 @@ def main(exe, probe, artifacts, result_path):
         sfv = b"".join(b"%s %08X\r\n" % (name.encode(), zlib.crc32(open(os.path.join(folder, name), "rb").read()))
                        for name in names)
         with open(os.path.join(folder, "files.sha256"), "wb") as out:
-            out.write(sha256 + b"this line is no checksum line\n")
+            # A folder listed as if it were a file cannot be read.
+            folder_line = b"%s  %s\n" % (b"0" * 64, os.path.dirname(japanese).encode())
+            out.write(sha256 + folder_line + b"this line is no checksum line\n")
         with open(os.path.join(folder, "tagged.md5"), "wb") as out:
             out.write(bsd.replace(japanese.encode(), japanese.replace("/", "\\").encode()))
         with open(os.path.join(folder, "files.sfv"), "wb") as out:
@@ -234,7 +236,8 @@ def main(exe, probe, artifacts, result_path):
             return [(name, algorithm, result) for name, result in zip(names_shown, ["OK", "FAILED", "missing", "OK"])]
 
         checks.Run("VerifyCoreutilsSha256", lambda: Verify(
-            "files.sha256", Rows("SHA256", names), "4 listed: 2 OK, 1 FAILED, 1 missing; 1 line is improperly formatted"))
+            "files.sha256", Rows("SHA256", names) + [(os.path.dirname(japanese), "SHA256", "FAILED open or read")],
+            "5 listed: 2 OK, 1 FAILED, 1 missing, 1 could not be read; 1 line is improperly formatted"))
         checks.Run("VerifyBsdMd5WithABackslash", lambda: Verify(
             "tagged.md5", Rows("MD5", names[:3] + [japanese.replace("/", "\\")]), "4 listed: 2 OK, 1 FAILED, 1 missing"))
         checks.Run("VerifySfv", lambda: Verify("files.sfv", Rows("CRC32", names), "4 listed: 2 OK, 1 FAILED, 1 missing"))
