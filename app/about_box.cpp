@@ -2,6 +2,7 @@
 #include "about_box.h"
 #include "about_ids.h"
 #include "app_state.h"
+#include "display_scale.h"
 #include "playback_control.h"
 #include "resource_ids.h"
 #include "window_opacity.h"
@@ -12,6 +13,7 @@ static void OnInitDialog(HWND window)
 {
     HICON icon = LoadIconA(Instance, MAKEINTRESOURCEA(IDI_PROGRAM));
     SendMessageA(window, WM_SETICON, ICON_SMALL, LPARAM(icon));
+    FitAboutPicture(window);
     SetWindowOpacity(window, AboutOpacity);
     PlayModule(IDR_MODULE, NULL, 0);
 }

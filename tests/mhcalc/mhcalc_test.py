@@ -224,13 +224,17 @@ def TestLinesEqualThePeers(work):
     names = TRICKY_NAMES + ["many-%02d" % i for i in range(24)]
     MakeFiles(work, names, 11)
     stdin = random.Random(3).randbytes(200003)
-    args = ["--"] + names[:3] + ["missing", "-"] + names[3:]
+    missing = ["missing", "missing one", "it's gone", "gone\nfor good"]
+    args = ["--"] + names[:3] + missing[:2] + ["-"] + names[3:] + missing[2:]
     for ours, peer in LINE_PEERS:
         mine = Run(ours + args, stdin=stdin, cwd=work)
         theirs = RunCommand(peer + args, stdin=stdin, cwd=work)
         theirs = (theirs[0], theirs[1], theirs[2].replace(peer[0] + ":", "mhcalc:"))
         assert mine == theirs, "%r\nmhcalc: %r\npeer:   %r" % (ours, mine, theirs)
-        assert mine[0] == 1 and mine[2] == "mhcalc: missing: No such file or directory\n", mine
+        assert mine[0] == 1 and mine[2] == ("mhcalc: missing: No such file or directory\n"
+                                            "mhcalc: 'missing one': No such file or directory\n"
+                                            "mhcalc: \"it's gone\": No such file or directory\n"
+                                            "mhcalc: 'gone'$'\\n''for good': No such file or directory\n"), mine
 
 
 def TestAllAlgorithmsOfAbc(work):
@@ -332,7 +336,7 @@ def TestProgressLineOnATerminal(work):
 
 def TestHelpAndManPageNameEveryOption(work):
     options = ["-a", "--algorithm", "--tag", "--uppercase", "--text", "-c", "--check", "--ignore-missing",
-               "--quiet", "--status", "--strict", "-w", "--warn", "-h", "--help"]
+               "--quiet", "--status", "--strict", "-w", "--warn", "-h", "--help", "--version"]
     code, help, err = Run(["--help"])
     assert code == 0 and err == ""
     manPage = open(os.path.join(os.path.dirname(__file__), "..", "..", "tools", "mhcalc", "mhcalc.1")).read()

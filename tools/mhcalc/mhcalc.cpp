@@ -12,11 +12,13 @@
 #include <vector>
 #include "check_files.h"
 #include "checksum_list.h"
+#include "hash_job.h"
 #include "hash_targets.h"
 #include "names.h"
+#include "program_version.h"
 
 enum { ExitOk = 0, ExitFailed = 1, ExitUsage = 2 };
-enum ParseResult { Parsed, HelpShown, BadUsage };
+enum ParseResult { Parsed, HelpShown, BadUsage };   // HelpShown: --help or --version answered
 
 static const char UsageText[] =
     "usage: mhcalc [OPTION]... [FILE]...\n"
@@ -45,6 +47,7 @@ static const char UsageText[] =
     "  -w, --warn            warn about each improperly formatted line\n"
     "\n"
     "  -h, --help            print this help and exit\n"
+    "      --version         print the version and exit\n"
     "\n"
     "A checksum line's algorithm comes from its tag, else from -a, else from the\n"
     "checksum file's name (.md5, .sha256, SHA1SUMS, .sfv ...), else from the hash's\n"
@@ -109,6 +112,9 @@ static ParseResult ApplyOption(const std::string& name, const char* value, Optio
         return UsageError(name + " takes no value");
     if (name == "-h" || name == "--help") {
         fputs(UsageText, stdout);
+        return HelpShown;
+    } else if (name == "--version") {
+        printf("mhcalc %s\n", PROGRAM_VERSION_TEXT);
         return HelpShown;
     } else if (name == "-a" || name == "--algorithm") {
         if (!AddAlgorithm(options, value))
@@ -269,7 +275,7 @@ static int PrintDigests(Options* options)
     for (int row : options->rows)
         rows |= 1u << row;
     if (!run.lines)
-        rows = (1u << DigestCount) - 1;
+        rows = AllDigestRows;
     std::vector<HashTarget> targets(options->operands.size(), HashTarget());
     for (size_t i = 0; i < targets.size(); i++) {
         const Operand& operand = options->operands[i];
