@@ -11,8 +11,8 @@
 //   release        closes what hold opened
 //   watch SECONDS  asks the window for the MD2 box's text every 0.1 s until it holds a
 //                  result or the time is up; answers the slowest answer in ms, the number of
-//                  answers, of unanswered asks (none within 2 s), of progress texts seen, and
-//                  the last text
+//                  answers, of unanswered asks (none within 2 s), of progress texts seen, the
+//                  last text, and the number of answers slower than 50 ms
 #include <windows.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -20,7 +20,7 @@
 #include <string>
 #include "resource_ids.h"
 
-enum { LineCapacity = 2048, UnansweredMilliseconds = 2000, WatchPeriodMilliseconds = 100 };
+enum { LineCapacity = 2048, UnansweredMilliseconds = 2000, WatchPeriodMilliseconds = 100, SlowMilliseconds = 50 };
 
 static HWND MainWindow() { return FindWindowW(L"#32770", L"Morvane's Hash Calculator"); }
 
@@ -147,7 +147,7 @@ static void Watch(double seconds)
 {
     HWND md2 = GetDlgItem(MainWindow(), IDC_MD2);
     double start = Milliseconds(), worst = 0;
-    int answers = 0, unanswered = 0, progress = 0;
+    int answers = 0, unanswered = 0, progress = 0, slow = 0;
     wchar_t text[64] = L"", last[64] = L"";
     while (Milliseconds() - start < seconds * 1000) {
         double asked = Milliseconds();
@@ -156,6 +156,7 @@ static void Watch(double seconds)
                                 UnansweredMilliseconds, &length)) {
             double took = Milliseconds() - asked;
             worst = took > worst ? took : worst;
+            slow += took > SlowMilliseconds;
             answers++;
             if (wcschr(text, L'%') != NULL && wcscmp(text, last) != 0)
                 progress++;
@@ -169,7 +170,7 @@ static void Watch(double seconds)
         if (next > 0)
             Sleep(DWORD(next));
     }
-    printf("%.1f %d %d %d %s\n", worst, answers, unanswered, progress, last[0] ? Utf8(last).c_str() : "-");
+    printf("%.1f %d %d %d %s %d\n", worst, answers, unanswered, progress, last[0] ? Utf8(last).c_str() : "-", slow);
 }
 
 int main()
