@@ -120,12 +120,20 @@ static void ChooseInOpenDialog(const char* path)
         printf("none\n");
         return;
     }
-    Sleep(300);  // let it finish its set-up
     HWND field = GetDlgItem(dialog, 0x47C /* cmb13 */);
     if (field == NULL)
         field = GetDlgItem(dialog, 0x480 /* edt1 */);
+    // The dialog fills the field itself while it sets up, which can come after
+    // a text set too early: set it until it stays.
     std::wstring wide = Wide(path);
-    SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()));
+    for (int attempt = 0; attempt < 20; attempt++) {
+        Sleep(300);
+        wchar_t shown[LineCapacity] = L"";
+        SendMessageW(field, WM_GETTEXT, LineCapacity, reinterpret_cast<LPARAM>(shown));
+        if (wide == shown)
+            break;
+        SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()));
+    }
     PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
     printf("ok\n");
 }
