@@ -2,6 +2,9 @@
 // the serial eleven over the same bytes in the same run (each on one thread
 // through RunHashJob, reading the file the same way), and the process's peak
 // memory. The job's rows are checked against the serial eleven.
+// On a shared machine the wall times show the share of the processors the
+// process got; the CPU time of each thread (taken in the listener calls, which
+// come on the job's own threads) shows the work on the job's longest path.
 // Usage: file_hash_bench FILE [repeats] [--job-only]
 //   --job-only: the job once, for its peak memory on a large file.
 #include <stdint.h>
@@ -19,6 +22,7 @@
 #include <psapi.h>
 #else
 #include <sys/resource.h>
+#include <time.h>
 #endif
 
 namespace {
@@ -55,6 +59,22 @@ double ProcessCpuSeconds()
 #endif
 }
 
+// CPU time of the calling thread so far.
+double ThreadCpuSeconds()
+{
+#ifdef _WIN32
+    FILETIME created, exited, kernel, user;
+    GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
+    uint64_t ticks = ((uint64_t)kernel.dwHighDateTime << 32 | kernel.dwLowDateTime) +
+                     ((uint64_t)user.dwHighDateTime << 32 | user.dwLowDateTime);
+    return ticks / 1e7;
+#else
+    timespec now;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec + now.tv_nsec / 1e9;
+#endif
+}
+
 double Now()
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -76,6 +96,9 @@ struct RunRecord {
     std::mutex lock;
     double start;
     double finishedAt[DigestCount];
+    double rowThreadCpu[DigestCount];   // CPU time of the thread that reported the row
+    double endingThreadCpu;             // ... and of the one that reported the end
+    double callerCpuBefore;             // of the calling thread before the run
     std::string result[DigestCount];
     uint64_t bytes;
     HashJobStatus status;
@@ -95,6 +118,7 @@ void OnFinished(void* context, uint32_t row, const char* hex)
     RunRecord* r = static_cast<RunRecord*>(context);
     std::lock_guard<std::mutex> hold(r->lock);
     r->finishedAt[row] = Now() - r->start;
+    r->rowThreadCpu[row] = ThreadCpuSeconds();
     r->result[row] = hex;
 }
 
@@ -102,6 +126,7 @@ void OnEnded(void* context, HashJobStatus status, uint32_t)
 {
     RunRecord* r = static_cast<RunRecord*>(context);
     std::lock_guard<std::mutex> hold(r->lock);
+    r->endingThreadCpu = ThreadCpuSeconds();
     r->status = status;
 }
 
@@ -121,6 +146,7 @@ double HashFile(const char* path, uint32_t rows, bool threaded, RunRecord* recor
     settings.rows = rows;
     settings.listener = HashJobListener{record, OnProgress, OnFinished, OnEnded};
     record->start = Now();
+    record->callerCpuBefore = ThreadCpuSeconds();
     double cpuStart = ProcessCpuSeconds();
     if (threaded) {
         HashJob* job = StartHashJob(&settings);
@@ -188,6 +214,19 @@ int main(int argc, char** argv)
     if (jobOnly)
         return 0;
     printf("MD2 alone: %.2f s (%.2f s of CPU); job / MD2 alone: %.3f\n", md2Best, md2.cpuSeconds, jobBest / md2Best);
+    double longestOther = 0;
+    for (uint32_t row = 0; row < DigestCount; row++)
+        if (row != Md2Row && job.rowThreadCpu[row] > longestOther)
+            longestOther = job.rowThreadCpu[row];
+    double md2AloneCpu = md2.rowThreadCpu[Md2Row] - md2.callerCpuBefore;
+    double longest = job.rowThreadCpu[Md2Row];
+    if (longestOther > longest)
+        longest = longestOther;
+    if (job.endingThreadCpu > longest)
+        longest = job.endingThreadCpu;
+    printf("CPU by thread, last runs: the job's MD2 worker %.2f s, its busiest other worker %.2f s, its reader %.2f s;"
+           " MD2 alone %.2f s; the job's longest thread / MD2 alone: %.3f\n",
+           job.rowThreadCpu[Md2Row], longestOther, job.endingThreadCpu, md2AloneCpu, longest / md2AloneCpu);
     printf("serial eleven (one pass, one thread): %.2f s (%.2f s of CPU); job / serial: %.3f\n", serialBest,
            serial.cpuSeconds, jobBest / serialBest);
     int mismatches = 0;
