@@ -85,6 +85,12 @@ static void OnDropFiles(HWND window, HDROP drop)
 
 // A file still hashing is dropped, not waited for: its threads notice within a
 // fraction of a second, and closing goes on meanwhile.
+static void OnClose(HWND window)
+{
+    CancelFileJob();
+    EndDialog(window, 0);
+}
+
 INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
@@ -97,7 +103,7 @@ INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_APP_FILE_ENDED:    EndFileRefresh(window, wParam, lParam);                return 0;
     case WM_TIMER:             if (wParam == BalloonTimer) HideBalloon(window);       return 0;
     case WM_MOVE:              HideBalloon(window);                                   return 0;
-    case WM_CLOSE:             CancelFileJob(); EndDialog(window, 0);                 return 1;
+    case WM_CLOSE:             OnClose(window);                                       return 1;
     case WM_DESTROY:           EndFileJobs(window); StopClipboardMatch(window);       return 0;
     case WM_SYSCOMMAND:        return OnSystemCommand(window, wParam);
     case WM_CLIPBOARDUPDATE:   OnClipboardUpdate(window);                             return 0;

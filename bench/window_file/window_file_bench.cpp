@@ -1,8 +1,9 @@
 // window_file_bench FILE: the real main dialog's wall time for a file dropped on
 // it, from the drop until the last box holds its result, against MD2 alone
 // through the same job over the same file in the same run (the best the window
-// can do: MD2 is serial and the slowest row). MD2 runs before and after the
-// window, and the window is compared with the faster of the two.
+// can do: MD2 is serial and the slowest row), and against the same job with all
+// eleven rows and no window (what the window itself adds). MD2 runs before and
+// after the others, and they are compared with the faster of the two.
 #include <windows.h>
 #include <shlobj.h>
 #include <stdio.h>
@@ -26,9 +27,10 @@ static char Md2Hex[LongestDigestHex + 1];
 
 static void IgnoreProgress(void*, uint32_t, uint64_t) {}
 static void KeepHex(void*, uint32_t, const char* hex) { strcpy(Md2Hex, hex); }
+static void IgnoreHex(void*, uint32_t, const char*) {}
 static void IgnoreEnd(void*, HashJobStatus, uint32_t) {}
 
-static double TimeMd2Alone(const wchar_t* path)
+static double TimeJob(const wchar_t* path, uint32_t rows)
 {
     FileSource source;
     if (OpenFileSource(path, &source) != 0)
@@ -37,8 +39,8 @@ static double TimeMd2Alone(const wchar_t* path)
     settings.read = ReadFileSource;
     settings.source = &source;
     settings.expectedSize = source.size;
-    settings.rows = 1u << Md2Row;
-    settings.listener = {NULL, IgnoreProgress, KeepHex, IgnoreEnd};
+    settings.rows = rows;
+    settings.listener = {NULL, IgnoreProgress, rows == 1u << Md2Row ? KeepHex : IgnoreHex, IgnoreEnd};
     double start = Seconds();
     HashJob* job = StartHashJob(&settings);
     if (job == NULL)
@@ -100,18 +102,20 @@ int main(int argc, char** argv)
     HWND window = CreateDialogParamA(Instance, MAKEINTRESOURCEA(IDD_MAIN), NULL, MainDialogProc, 0);
     if (window == NULL)
         return 1;
-    double before = TimeMd2Alone(path);
+    double before = TimeJob(path, 1u << Md2Row);
+    double job = TimeJob(path, AllDigestRows);
     double shown = TimeWindow(window, path);
-    double after = TimeMd2Alone(path);
+    double after = TimeJob(path, 1u << Md2Row);
     char windowMd2[LongestDigestHex + 1];
     GetDlgItemTextA(window, IDC_MD2, windowMd2, sizeof windowMd2);
     DestroyWindow(window);
-    if (before < 0 || after < 0 || strcmp(windowMd2, Md2Hex) != 0) {
+    if (before < 0 || job < 0 || after < 0 || strcmp(windowMd2, Md2Hex) != 0) {
         fprintf(stderr, "MD2 alone failed or differs: window %s, alone %s\n", windowMd2, Md2Hex);
         return 1;
     }
     double md2 = before < after ? before : after;
-    printf("window %.2f s, MD2 alone %.2f s and %.2f s, window / faster MD2 %.3f\n", shown, before, after,
-           shown / md2);
+    printf("window %.2f s, job without a window %.2f s, MD2 alone %.2f s and %.2f s:\n"
+           "window / faster MD2 %.3f, job / faster MD2 %.3f, window / job %.3f\n",
+           shown, job, before, after, shown / md2, job / md2, shown / job);
     return 0;
 }

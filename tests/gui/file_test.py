@@ -152,7 +152,7 @@ def main(exe, probePath, result_path):
             Xdotool("click", 3)
             if not WaitFor(lambda: probe.Ask("about").startswith("0"), 15):
                 raise AssertionError("the About box did not close")
-            worst, answers, unanswered, progress, last = watcher.process.stdout.readline().split()
+            worst, answers, unanswered, progress, last, slow = watcher.process.stdout.readline().split()
             watcher.Close()
             print("responsiveness: worst answer %s ms of %s, %s unanswered, %s progress texts" %
                   (worst, answers, unanswered, progress))

@@ -11,8 +11,8 @@
 //   release        closes what hold opened
 //   watch SECONDS  asks the window for the MD2 box's text every 0.1 s until it holds a
 //                  result or the time is up; answers the slowest answer in ms, the number of
-//                  answers, of unanswered asks (none within 2 s), of progress texts seen, and
-//                  the last text
+//                  answers, of unanswered asks (none within 2 s), of progress texts seen, the
+//                  last text, and the number of answers slower than 50 ms
 #include <windows.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -20,7 +20,7 @@
 #include <string>
 #include "resource_ids.h"
 
-enum { LineCapacity = 2048, UnansweredMilliseconds = 2000, WatchPeriodMilliseconds = 100 };
+enum { LineCapacity = 2048, UnansweredMilliseconds = 2000, WatchPeriodMilliseconds = 100, SlowMilliseconds = 50 };
 
 static HWND MainWindow() { return FindWindowW(L"#32770", L"Morvane's Hash Calculator"); }
 
@@ -120,12 +120,20 @@ static void ChooseInOpenDialog(const char* path)
         printf("none\n");
         return;
     }
-    Sleep(300);  // let it finish its set-up
     HWND field = GetDlgItem(dialog, 0x47C /* cmb13 */);
     if (field == NULL)
         field = GetDlgItem(dialog, 0x480 /* edt1 */);
+    // The dialog fills the field itself while it sets up, which can come after
+    // a text set too early: set it until it stays.
     std::wstring wide = Wide(path);
-    SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()));
+    for (int attempt = 0; attempt < 20; attempt++) {
+        Sleep(300);
+        wchar_t shown[LineCapacity] = L"";
+        SendMessageW(field, WM_GETTEXT, LineCapacity, reinterpret_cast<LPARAM>(shown));
+        if (wide == shown)
+            break;
+        SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()));
+    }
     PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
     printf("ok\n");
 }
@@ -147,7 +155,7 @@ static void Watch(double seconds)
 {
     HWND md2 = GetDlgItem(MainWindow(), IDC_MD2);
     double start = Milliseconds(), worst = 0;
-    int answers = 0, unanswered = 0, progress = 0;
+    int answers = 0, unanswered = 0, progress = 0, slow = 0;
     wchar_t text[64] = L"", last[64] = L"";
     while (Milliseconds() - start < seconds * 1000) {
         double asked = Milliseconds();
@@ -156,6 +164,7 @@ static void Watch(double seconds)
                                 UnansweredMilliseconds, &length)) {
             double took = Milliseconds() - asked;
             worst = took > worst ? took : worst;
+            slow += took > SlowMilliseconds;
             answers++;
             if (wcschr(text, L'%') != NULL && wcscmp(text, last) != 0)
                 progress++;
@@ -169,7 +178,7 @@ static void Watch(double seconds)
         if (next > 0)
             Sleep(DWORD(next));
     }
-    printf("%.1f %d %d %d %s\n", worst, answers, unanswered, progress, last[0] ? Utf8(last).c_str() : "-");
+    printf("%.1f %d %d %d %s %d\n", worst, answers, unanswered, progress, last[0] ? Utf8(last).c_str() : "-", slow);
 }
 
 int main()
