@@ -3,7 +3,8 @@
 #   one large file: all eleven against MD2 alone (the slowest, serial algorithm,
 #   so the best the engine can do), and peak memory;
 #   single algorithms against md5sum, sha1sum and sha256sum;
-#   many files (where several are hashed at once) and -c against sha256sum.
+#   many files, large and small (where several are hashed at once), and -c
+#   against sha256sum.
 # Usage: bench/mhcalc/run.sh [MIB] [--huge]   (MIB: size of the large file, 1024 by
 # default; --huge also hashes a sparse file of 4 GiB + 5 bytes with all eleven)
 set -eu
@@ -14,13 +15,14 @@ HUGE=${2:-}
 WORK="$ROOT/build/bench-mhcalc"
 [ -x "$MHCALC" ] || { echo "build first: cmake --build build/host --target mhcalc"; exit 1; }
 rm -rf "$WORK"
-mkdir -p "$WORK/many"
+mkdir -p "$WORK/many" "$WORK/small"
 trap 'rm -rf "$WORK"' EXIT
 cd "$WORK"
 
 head -c "${SIZE_MIB}M" /dev/urandom > large.bin
 for i in $(seq -w 1 128); do head -c 4M /dev/urandom > "many/file-$i.bin"; done
-cat large.bin many/* > /dev/null   # from the page cache from here on
+for i in $(seq -w 1 1000); do head -c 100K /dev/urandom > "small/file-$i.bin"; done
+cat large.bin many/* small/* > /dev/null   # from the page cache from here on
 
 # Seconds (wall) and peak resident KiB of a command, its output discarded.
 Measure() {
@@ -46,6 +48,7 @@ Row "sha256 vs sha256sum" "$(Measure "$MHCALC" -a sha256 large.bin)" "$(Measure 
 Row "md5 from a pipe vs md5sum" "$(Measure sh -c "cat large.bin | '$MHCALC' -a md5")" \
   "$(Measure sh -c 'cat large.bin | md5sum')"
 Row "128 x 4 MiB sha256 vs sha256sum" "$(Measure "$MHCALC" -a sha256 many/*)" "$(Measure sha256sum many/*)"
+Row "1000 x 100 KiB sha256 vs sha256sum" "$(Measure "$MHCALC" -a sha256 small/*)" "$(Measure sha256sum small/*)"
 sha256sum many/* > many.sha256
 Row "-c of 128 files vs sha256sum -c" "$(Measure "$MHCALC" -c many.sha256)" "$(Measure sha256sum -c many.sha256)"
 

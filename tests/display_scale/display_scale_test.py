@@ -78,6 +78,10 @@ def Pixels(path, rect):
             for y in range(height)]
 
 
+def Colours(path):
+    return int(subprocess.run(["identify", "-format", "%k", path], stdout=subprocess.PIPE, text=True).stdout or 0)
+
+
 def IsWave(pixel):
     r, g, b = pixel
     return b > 180 and g > 150 and r < 150
@@ -127,7 +131,9 @@ def Measure(program, probe_path, dpi, screenshots):
                 raise AssertionError("the probe does not see the main window at %d DPI" % dpi)
             seen["main"], seen["mainClient"] = Rects(main[:8])
             shot = os.path.join(screenshots, "main-%d.png" % dpi)
-            Screenshot(shot, rect=seen["main"])
+            # Shown is not yet painted: a drawn window has its texts, edges and caption.
+            if WaitFor(lambda: Screenshot(shot, rect=seen["main"]) and Colours(shot) > 8, 10) is None:
+                raise AssertionError("the main window at %d DPI stays unpainted (%d colours)" % (dpi, Colours(shot)))
             wine_gui.Xdotool("mousemove", main[8], main[9], "click", "1", check=True)
             about = WaitFor(lambda: probe.Ask("about"), 10)
             if about is None:
