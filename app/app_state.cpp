@@ -2,3 +2,4 @@
 
 HINSTANCE Instance;
 char SharedTextBuffer[SharedTextCapacity];
+wchar_t SharedPathBuffer[SharedTextCapacity];

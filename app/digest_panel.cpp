@@ -1,14 +1,43 @@
 #include "digest_panel.h"
+#include <stdio.h>
 #include <string.h>
+#include <commctrl.h>
 #include "app_state.h"
+#include "balloon.h"
+#include "file_job.h"
+#include "file_source.h"
+#include "hash_job.h"
 #include "resource_ids.h"
+#include "text_encoding.h"
 
 const int ResultBoxTable[DigestCount] = {
     IDC_ADLER32, IDC_CRC16, IDC_CRC16CCITT, IDC_CRC32, IDC_CRC32B,
     IDC_MD2, IDC_MD4, IDC_MD5, IDC_SHA0, IDC_SHA1, IDC_SHA256,
 };
 
+static const wchar_t RefusalTitle[] = L"This file cannot be hashed";
+static const wchar_t FolderTitle[] = L"A folder cannot be hashed";
+
 static char HexTextBuffer[SharedTextCapacity];
+static uint8_t TypedBytes[TypedBytesCapacity];
+static bool InputHoldsFile;
+
+// True while the window itself sets the Input text: that is no user's edit.
+static bool ChangingInputText;
+
+// What the window showed before a large file took it over, put back when the
+// file's reading fails part-way.
+struct DisplaySnapshot {
+    wchar_t input[SharedTextCapacity];
+    bool inputHoldsFile;
+    char results[DigestCount][LongestDigestHex + 1];
+};
+static DisplaySnapshot Snapshot;
+
+// The results of a file hashed on the window thread.
+struct FileResults {
+    char hex[DigestCount][LongestDigestHex + 1];
+};
 
 static void ShowDigests(HWND window, const uint8_t* data, uint32_t length)
 {
@@ -19,34 +48,156 @@ static void ShowDigests(HWND window, const uint8_t* data, uint32_t length)
     }
 }
 
+static void ShowInputText(HWND window, const wchar_t* text)
+{
+    ChangingInputText = true;
+    SetDlgItemTextW(window, IDC_INPUT, text);
+    ChangingInputText = false;
+}
+
 void RefreshDigestsFromText(HWND window)
 {
     GetDlgItemTextA(window, IDC_INPUT, SharedTextBuffer, SharedTextCapacity);
-    ShowDigests(window, reinterpret_cast<const uint8_t*>(SharedTextBuffer), strlen(SharedTextBuffer));
+    // The open-file dialog starts from the text last read, whatever its script.
+    GetDlgItemTextW(window, IDC_INPUT, SharedPathBuffer, SharedTextCapacity);
+    InputHoldsFile = false;
+    ShowDigests(window, TypedBytes, ReadTypedBytes(window, TypedBytes));
+}
+
+bool InputShowsFile() { return InputHoldsFile; }
+
+void OnInputChanged(HWND window)
+{
+    if (ChangingInputText)
+        return;
+    CancelFileJob();
+    HideBalloon(window);
+    RefreshDigestsFromText(window);
+}
+
+static void TakeSnapshot(HWND window)
+{
+    GetDlgItemTextW(window, IDC_INPUT, Snapshot.input, SharedTextCapacity);
+    Snapshot.inputHoldsFile = InputHoldsFile;
+    for (int row = 0; row < DigestCount; row++)
+        GetDlgItemTextA(window, ResultBoxTable[row], Snapshot.results[row], LongestDigestHex + 1);
+}
+
+static void RestoreSnapshot(HWND window)
+{
+    ShowInputText(window, Snapshot.input);
+    InputHoldsFile = Snapshot.inputHoldsFile;
+    for (int row = 0; row < DigestCount; row++)
+        SetDlgItemTextA(window, ResultBoxTable[row], Snapshot.results[row]);
+}
+
+// The system's reason for a folder is "access denied", which would send the
+// user looking for a permission problem: the title says what it is.
+static void ShowRefusal(HWND window, const wchar_t* path, DWORD error)
+{
+    DWORD attributes = GetFileAttributesW(path);
+    bool folder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+    ShowBalloonWithReason(window, TTI_ERROR, folder ? FolderTitle : RefusalTitle, path, error);
+}
+
+static void IgnoreProgress(void*, uint32_t, uint64_t) {}
+static void IgnoreEnd(void*, HashJobStatus, uint32_t) {}
+
+static void KeepResult(void* context, uint32_t row, const char* hex)
+{
+    FileResults* results = static_cast<FileResults*>(context);
+    strncpy(results->hex[row], hex, LongestDigestHex);
+    results->hex[row][LongestDigestHex] = 0;
+}
+
+static void HashFileHere(HWND window, FileSource* source)
+{
+    FileResults results = {};
+    HashJobSettings settings = {};
+    settings.read = ReadFileSource;
+    settings.source = source;
+    settings.expectedSize = source->size;
+    settings.rows = AllDigestRows;
+    settings.listener = {&results, IgnoreProgress, KeepResult, IgnoreEnd};
+    uint32_t error = 0;
+    HashJobStatus status = RunHashJob(&settings, &error);
+    CloseFileSource(source);
+    if (status != HashJobCompleted) {
+        ShowRefusal(window, SharedPathBuffer, error != 0 ? error : ERROR_READ_FAULT);
+        return;
+    }
+    // A larger file still running gives way only now that this one has been read.
+    CancelFileJob();
+    HideBalloon(window);
+    ShowInputText(window, SharedPathBuffer);
+    InputHoldsFile = true;
+    for (int row = 0; row < DigestCount; row++)
+        SetDlgItemTextA(window, ResultBoxTable[row], results.hex[row]);
+}
+
+// "37 %": how much of the file a row has taken in, until its result replaces it.
+static void ShowPercent(HWND window, int row, unsigned percent)
+{
+    char text[8];
+    snprintf(text, sizeof text, "%u %%", percent);
+    SetDlgItemTextA(window, ResultBoxTable[row], text);
+}
+
+static void HashFileInBackground(HWND window, FileSource source)
+{
+    // A file replacing one still running goes back, on failure, to what was
+    // there before that one: its progress can no longer be shown.
+    bool replacing = FileJobRunning();
+    if (!replacing)
+        TakeSnapshot(window);
+    DWORD error = StartFileJob(window, source);
+    if (error != 0) {
+        CloseFileSource(&source);
+        ShowRefusal(window, SharedPathBuffer, error);
+        return;
+    }
+    HideBalloon(window);
+    ShowInputText(window, SharedPathBuffer);
+    InputHoldsFile = true;
+    for (int row = 0; row < DigestCount; row++)
+        ShowPercent(window, row, 0);
 }
 
 void RefreshDigestsFromFile(HWND window)
 {
-    HANDLE file = CreateFileA(SharedTextBuffer, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, NULL);
-    if (file == INVALID_HANDLE_VALUE)
+    FileSource source;
+    DWORD error = OpenFileSource(SharedPathBuffer, &source);
+    if (error != 0)
+        ShowRefusal(window, SharedPathBuffer, error);
+    else if (source.size <= SynchronousFileLimit)
+        HashFileHere(window, &source);
+    else
+        HashFileInBackground(window, source);
+}
+
+void ShowFileProgress(HWND window, WPARAM generation, LPARAM rowAndPercent)
+{
+    if (IsCurrentFileJob(generation))
+        ShowPercent(window, LOWORD(rowAndPercent) % DigestCount, HIWORD(rowAndPercent));
+}
+
+void ShowFileResult(HWND window, WPARAM generation, LPARAM result)
+{
+    FileResult* row = reinterpret_cast<FileResult*>(result);
+    if (IsCurrentFileJob(generation))
+        SetDlgItemTextA(window, ResultBoxTable[row->row % DigestCount], row->hex);
+    FreeFileResult(row);
+}
+
+void EndFileRefresh(HWND window, WPARAM generation, LPARAM error)
+{
+    if (!IsCurrentFileJob(generation))
         return;
-    // The digests take a 32-bit length: a file of 4 GiB or more is refused
-    // rather than hashed as its low 32 bits.
-    LARGE_INTEGER fileSize = {};
-    bool fits = GetFileSizeEx(file, &fileSize) && fileSize.HighPart == 0;
-    DWORD size = fileSize.LowPart;
-    uint8_t* buffer = fits ? static_cast<uint8_t*>(GlobalAlloc(GMEM_FIXED, size)) : NULL;
-    DWORD read = 0;
-    if (buffer != NULL)
-        ReadFile(file, buffer, size, &read, NULL);
-    CloseHandle(file);
-    if (buffer == NULL)
+    FinishFileJob();
+    if (error == 0)
         return;
-    if (size <= read) {
-        // Runs the text refresh on the path first, which the file's digests then replace.
-        SetDlgItemTextA(window, IDC_INPUT, SharedTextBuffer);
-        ShowDigests(window, buffer, size);
-    }
-    GlobalFree(buffer);
+    wchar_t path[SharedTextCapacity];
+    GetDlgItemTextW(window, IDC_INPUT, path, SharedTextCapacity);
+    RestoreSnapshot(window);
+    ShowRefusal(window, path, DWORD(error));
 }

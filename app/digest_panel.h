@@ -1,5 +1,5 @@
 // The eleven result boxes of the main dialog, filled from the Input text or
-// from the whole content of the file named in SharedTextBuffer.
+// from the content of the file named in SharedPathBuffer.
 #pragma once
 #include <windows.h>
 #include "digest.h"
@@ -7,8 +7,28 @@
 // The result box of each row of DigestTable, in the same order.
 extern const int ResultBoxTable[DigestCount];
 
+// Files up to this size are hashed on the window thread before the drop or the
+// open-file dialog's return has been handled: all eleven digests one after the
+// other take about 0.1 s for 1 MiB. Larger files are hashed in the background.
+enum { SynchronousFileLimit = 1 << 20 };
+
+// Hashes the Input text as the bytes of the chosen encoding (text_encoding.h).
 void RefreshDigestsFromText(HWND window);
 
-// Shows the path in the Input box and the file's digests in the result boxes,
-// or changes nothing when the file cannot be read whole into memory.
+// True while the Input box shows the path of the file whose results are shown.
+bool InputShowsFile();
+
+// The Input box changed: a user's edit drops a running file and shows the
+// digests of the new text; the window's own changes of the text do nothing.
+void OnInputChanged(HWND window);
+
+// Shows the path in the Input box and the file's digests in the result boxes.
+// A large file shows each row's progress until its result arrives. A file that
+// cannot be opened or read leaves the window as it was before, and a balloon
+// at the Input box says why.
 void RefreshDigestsFromFile(HWND window);
+
+// The background job's messages (file_job.h).
+void ShowFileProgress(HWND window, WPARAM generation, LPARAM rowAndPercent);
+void ShowFileResult(HWND window, WPARAM generation, LPARAM result);
+void EndFileRefresh(HWND window, WPARAM generation, LPARAM error);

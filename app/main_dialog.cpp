@@ -1,19 +1,24 @@
 #include "main_dialog.h"
+#include <commctrl.h>
 #include <commdlg.h>
 #include <shellapi.h>
 #include "about_box.h"
 #include "app_state.h"
+#include "balloon.h"
+#include "clipboard_match.h"
 #include "digest_panel.h"
+#include "file_job.h"
 #include "resource_ids.h"
 #include "saved_report.h"
+#include "system_menu.h"
 
 // The record without its three trailing extension fields, no owner, no filter
-// and no flags; the chosen path lands in SharedTextBuffer.
-static OPENFILENAMEA OpenFileRecord = {
-    OPENFILENAME_SIZE_VERSION_400A,  // lStructSize
+// and no flags; the chosen path lands in SharedPathBuffer.
+static OPENFILENAMEW OpenFileRecord = {
+    OPENFILENAME_SIZE_VERSION_400W,  // lStructSize
     NULL, NULL,                      // hwndOwner, hInstance
     NULL, NULL, 0, 0,                // lpstrFilter, lpstrCustomFilter, nMaxCustFilter, nFilterIndex
-    SharedTextBuffer,                // lpstrFile
+    SharedPathBuffer,                // lpstrFile
     SharedTextCapacity,              // nMaxFile
     NULL, 0,                         // lpstrFileTitle, nMaxFileTitle
     NULL, NULL,                      // lpstrInitialDir, lpstrTitle
@@ -23,25 +28,46 @@ static OPENFILENAMEA OpenFileRecord = {
     NULL, 0, 0,                      // pvReserved, dwReserved, FlagsEx: beyond lStructSize
 };
 
+static const wchar_t StillHashingTitle[] = L"Still hashing";
+static const wchar_t StillHashingText[] =
+    L"The report is not written while a file is hashed: Save again once all eleven results are shown.";
+
+// The caret starts in the Input box, which takes no more than is hashed.
 static void OnInitDialog(HWND window)
 {
     HICON icon = LoadIconA(Instance, MAKEINTRESOURCEA(IDI_PROGRAM));
     SendMessageA(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+    HWND input = GetDlgItem(window, IDC_INPUT);
+    SendMessageA(input, EM_LIMITTEXT, SharedTextCapacity - 1, 0);
+    SetFocus(input);
+    AddSystemMenuCommands(window);
+    StartClipboardMatch(window);
 }
 
 static void OnBrowse(HWND window)
 {
-    if (GetOpenFileNameA(&OpenFileRecord))
+    if (GetOpenFileNameW(&OpenFileRecord))
         RefreshDigestsFromFile(window);
+}
+
+// A report written while a file is hashed would hold its progress.
+static void OnSave(HWND window)
+{
+    if (FileJobRunning())
+        ShowBalloon(window, TTI_WARNING, StillHashingTitle, StillHashingText);
+    else
+        SaveReport(window);
 }
 
 static void OnCommand(HWND window, WORD id, WORD code)
 {
+    if (code == EN_CHANGE)
+        OnResultBoxChanged(window);
     switch (id) {
-    case IDC_INPUT:  if (code == EN_CHANGE) RefreshDigestsFromText(window); break;
+    case IDC_INPUT:  if (code == EN_CHANGE) OnInputChanged(window); break;
     case IDC_BROWSE: if (code == BN_CLICKED) OnBrowse(window); break;
     case IDC_ABOUT:  DialogBoxParamA(Instance, MAKEINTRESOURCEA(IDD_ABOUT), window, AboutDialogProc, 0); break;
-    case IDC_SAVE:   SaveReport(window); break;
+    case IDC_SAVE:   OnSave(window); break;
     case IDC_EXIT:   SendMessageA(window, WM_CLOSE, 0, 0); break;
     }
 }
@@ -51,20 +77,38 @@ static void OnDropFiles(HWND window, HDROP drop)
 {
     if (drop == NULL)
         return;
-    UINT length = DragQueryFileA(drop, 0, SharedTextBuffer, SharedTextCapacity);
+    UINT length = DragQueryFileW(drop, 0, SharedPathBuffer, SharedTextCapacity);
     DragFinish(drop);
     if (length > 0)
         RefreshDigestsFromFile(window);
 }
 
+// A file still hashing is dropped, not waited for: its threads notice within a
+// fraction of a second, and closing goes on meanwhile.
+static void OnClose(HWND window)
+{
+    CancelFileJob();
+    EndDialog(window, 0);
+}
+
 INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    (void)lParam;
     switch (message) {
-    case WM_INITDIALOG: OnInitDialog(window);                               return 0;
-    case WM_COMMAND:    OnCommand(window, LOWORD(wParam), HIWORD(wParam));  return 0;
-    case WM_DROPFILES:  OnDropFiles(window, reinterpret_cast<HDROP>(wParam)); return 0;
-    case WM_CLOSE:      EndDialog(window, 0);                               return 1;
+    case WM_INITDIALOG:        OnInitDialog(window);                                  return 0;
+    case WM_COMMAND:           OnCommand(window, LOWORD(wParam), HIWORD(wParam));     return 0;
+    case WM_DROPFILES:         OnDropFiles(window, reinterpret_cast<HDROP>(wParam));  return 0;
+    case WM_APP_FILE_PROGRESS: ShowFileProgress(window, wParam, lParam);              return 0;
+    // The SHA-256 box, set alone, sends no EN_CHANGE: it wraps its text.
+    case WM_APP_FILE_RESULT:   ShowFileResult(window, wParam, lParam); OnResultBoxChanged(window); return 0;
+    case WM_APP_FILE_ENDED:    EndFileRefresh(window, wParam, lParam);                return 0;
+    case WM_TIMER:             if (wParam == BalloonTimer) HideBalloon(window);       return 0;
+    case WM_MOVE:              HideBalloon(window);                                   return 0;
+    case WM_CLOSE:             OnClose(window);                                       return 1;
+    case WM_DESTROY:           EndFileJobs(window); StopClipboardMatch(window);       return 0;
+    case WM_SYSCOMMAND:        return OnSystemCommand(window, wParam);
+    case WM_CLIPBOARDUPDATE:   OnClipboardUpdate(window);                             return 0;
+    case MarkResultsMessage:   UpdateResultMarks(window);                             return 0;
+    case WM_CTLCOLORSTATIC:    return ColorResultBox(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
     }
     return 0;
 }

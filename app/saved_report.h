@@ -1,5 +1,6 @@
 // The Save command: the Input text and the eleven results as shown, written to
-// saved.txt in the current directory.
+// saved.txt in the current directory; a balloon at the Input box then names the
+// file, or says why it could not be written.
 #pragma once
 #include <windows.h>
 

@@ -42,3 +42,9 @@
 #define IDC_SHA0_LABEL 1110
 #define IDC_SHA1_LABEL 1111
 #define IDC_SHA256_LABEL 1212
+
+// The verify window: a checksum file's listed files and how each compares.
+#define IDD_VERIFY 1300
+#define IDC_VERIFY_FILE 1301
+#define IDC_VERIFY_LIST 1302
+#define IDC_VERIFY_SUMMARY 1303

@@ -1,8 +1,9 @@
 // file_refresh_bench [MiB]: how much the window adds to hashing a file. Drops a
 // file of the given size (32 MiB by default) on the real main dialog and times
-// the whole refresh (open, one read, eleven digests, eleven boxes), against the
-// eleven digests of the same bytes already in memory. Runs alternate and the
-// medians are compared, since the machine is shared and noisy.
+// the whole refresh until the last box holds its result (open, reading, the
+// eleven digests on the job's threads, the boxes), against the eleven one-shot
+// digests, one after the other, of the same bytes already in memory. Runs
+// alternate and the medians are compared, since the machine is shared and noisy.
 #include <windows.h>
 #include <shlobj.h>
 #include <stdio.h>
@@ -33,6 +34,29 @@ static void DropFile(HWND window, const char* path)
     memcpy(files + 1, path, length);
     GlobalUnlock(drop);
     SendMessageA(window, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
+}
+
+// Handles the window's messages until every result box holds a result.
+static void WaitForResults(HWND window)
+{
+    for (;;) {
+        MSG message;
+        while (PeekMessageA(&message, NULL, 0, 0, PM_REMOVE))
+            DispatchMessageA(&message);
+        char text[LongestDigestHex + 1];
+        GetDlgItemTextA(window, IDC_MD2, text, sizeof text);
+        if (strchr(text, '%') == NULL) {
+            bool done = true;
+            for (int box : {IDC_ADLER32, IDC_CRC16, IDC_CRC16CCITT, IDC_CRC32, IDC_CRC32B, IDC_MD4, IDC_MD5,
+                            IDC_SHA0, IDC_SHA1, IDC_SHA256}) {
+                GetDlgItemTextA(window, box, text, sizeof text);
+                done = done && strchr(text, '%') == NULL;
+            }
+            if (done)
+                return;
+        }
+        MsgWaitForMultipleObjects(0, NULL, FALSE, 5, QS_ALLINPUT);
+    }
 }
 
 static double Median(double* values)
@@ -67,6 +91,7 @@ int main(int argc, char** argv)
     for (int round = 0; round < Rounds; round++) {
         double start = Seconds();
         DropFile(window, fullPath);
+        WaitForResults(window);
         refresh[round] = Seconds() - start;
         start = Seconds();
         for (const DigestAlgorithm& algorithm : DigestTable)

@@ -1,5 +1,6 @@
 #include "dialog_fixture.h"
 #include <shlobj.h>
+#include <commctrl.h>
 #include "app_state.h"
 #include "digest.h"
 #include "main_dialog.h"
@@ -33,6 +34,22 @@ static const bool kUnmanagedWindows = [] {
     ExitProcess(code);
 }();
 
+// The tooltip control keeps its title to itself on some systems: the title and
+// icon are taken from the message that sets them, on its way in.
+static std::wstring LastTipTitle;
+static int LastTipIcon;
+static HHOOK TitleHook;
+
+static LRESULT CALLBACK WatchTitles(int code, WPARAM wParam, LPARAM lParam)
+{
+    const CWPSTRUCT* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && call->message == TTM_SETTITLEW) {
+        LastTipIcon = int(call->wParam);
+        LastTipTitle = call->lParam != 0 ? reinterpret_cast<const wchar_t*>(call->lParam) : L"";
+    }
+    return CallNextHookEx(TitleHook, code, wParam, lParam);
+}
+
 const int kResultBoxes[11] = {1002, 1003, 1004, 1005, 1006, 1023, 1024, 1025, 1031, 1032, 1033};
 
 void DialogFixture::SetUp()
@@ -54,6 +71,10 @@ void DialogFixture::SetUp()
         }
     }
     ASSERT_TRUE(SetCurrentDirectoryA(folder.c_str()));
+    if (TitleHook == NULL)
+        TitleHook = SetWindowsHookExW(WH_CALLWNDPROC, WatchTitles, NULL, GetCurrentThreadId());
+    LastTipTitle.clear();
+    LastTipIcon = 0;
     Instance = GetModuleHandleA(NULL);
     window = CreateDialogParamA(Instance, MAKEINTRESOURCEA(IDD_MAIN), NULL, MainDialogProc, 0);
     ASSERT_NE(nullptr, window);
@@ -118,6 +139,108 @@ void DialogFixture::Drop(const std::vector<std::string>& paths, HGLOBAL* handle)
     SendMessageA(window, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
     if (handle != nullptr)
         *handle = drop;
+}
+
+void DialogFixture::DropWide(const std::wstring& path) const
+{
+    size_t size = sizeof(DROPFILES) + (path.size() + 2) * sizeof(wchar_t);
+    HGLOBAL drop = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
+    ASSERT_NE(nullptr, drop);
+    DROPFILES* files = static_cast<DROPFILES*>(GlobalLock(drop));
+    files->pFiles = sizeof(DROPFILES);
+    files->fWide = TRUE;
+    memcpy(files + 1, path.c_str(), (path.size() + 1) * sizeof(wchar_t));
+    GlobalUnlock(drop);
+    SendMessageW(window, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
+}
+
+std::wstring DialogFixture::InputTextWide() const
+{
+    wchar_t text[2048] = L"";
+    GetDlgItemTextW(window, 1001, text, 2048);
+    return text;
+}
+
+bool DialogFixture::PumpUntil(const std::function<bool()>& condition, double seconds) const
+{
+    DWORD end = GetTickCount() + DWORD(seconds * 1000);
+    for (;;) {
+        MSG message;
+        while (PeekMessageW(&message, NULL, 0, 0, PM_REMOVE)) {
+            if (!IsDialogMessageW(window, &message)) {
+                TranslateMessage(&message);
+                DispatchMessageW(&message);
+            }
+        }
+        if (condition())
+            return true;
+        if (LONG(GetTickCount() - end) > 0)
+            return false;
+        MsgWaitForMultipleObjects(0, NULL, FALSE, 20, QS_ALLINPUT);
+    }
+}
+
+bool DialogFixture::ResultsAreHex() const
+{
+    for (const std::string& text : Results())
+        if (text.empty() || text.find_first_not_of("0123456789ABCDEF") != std::string::npos)
+            return false;
+    return true;
+}
+
+namespace {
+
+struct TipSearch {
+    HWND owner;
+    HWND found;
+};
+
+BOOL CALLBACK FindShownTip(HWND candidate, LPARAM state)
+{
+    TipSearch* search = reinterpret_cast<TipSearch*>(state);
+    wchar_t className[64] = L"";
+    GetClassNameW(candidate, className, 64);
+    if (wcscmp(className, TOOLTIPS_CLASSW) == 0 && GetWindow(candidate, GW_OWNER) == search->owner &&
+        IsWindowVisible(candidate)) {
+        search->found = candidate;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+DialogFixture::Balloon DialogFixture::ShownBalloon() const
+{
+    TipSearch search = {window, nullptr};
+    EnumThreadWindows(GetCurrentThreadId(), FindShownTip, reinterpret_cast<LPARAM>(&search));
+    Balloon balloon;
+    if (search.found == nullptr)
+        return balloon;
+    balloon.shown = true;
+    wchar_t text[1024] = L"";
+    SendMessageW(search.found, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text));
+    balloon.text = text;
+    balloon.title = Utf8(LastTipTitle);
+    balloon.icon = LastTipIcon;
+    return balloon;
+}
+
+std::wstring SystemReason(DWORD error)
+{
+    wchar_t reason[512] = L"";
+    DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, NULL, error, 0,
+                                  reason, 512, NULL);
+    while (length > 0 && (reason[length - 1] == L'\n' || reason[length - 1] == L'\r' || reason[length - 1] == L' '))
+        reason[--length] = 0;
+    return reason;
+}
+
+std::string Utf8(const std::wstring& text)
+{
+    char bytes[4096] = "";
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, bytes, sizeof bytes, NULL, NULL);
+    return bytes;
 }
 
 void DialogFixture::Click(int button) const

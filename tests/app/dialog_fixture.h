@@ -25,7 +25,23 @@ protected:
     std::string PathOf(const char* name) const;  // in the scratch folder
     std::string WriteFile(const char* name, const std::string& content) const;
     void Drop(const std::vector<std::string>& paths, HGLOBAL* handle = nullptr) const;
+    void DropWide(const std::wstring& path) const;  // as the shell drops a path in any script
     void Click(int button) const;
+    std::wstring InputTextWide() const;
+
+    // Handles the thread's messages, as the dialog's loop would, until the
+    // condition holds or the time is up; returns the condition's last value.
+    bool PumpUntil(const std::function<bool()>& condition, double seconds) const;
+    bool ResultsAreHex() const;  // every box holds a result, none a percentage
+
+    // The balloon the window shows at its Input box, as the user sees it.
+    struct Balloon {
+        bool shown = false;
+        std::string title;  // the last title set, with its icon
+        int icon = 0;
+        std::wstring text;
+    };
+    Balloon ShownBalloon() const;
 
     HWND window = nullptr;
     std::string folder;
@@ -48,3 +64,7 @@ private:
 };
 
 std::string WindowText(HWND window);
+
+// The system's own words for an error code, as FormatMessageW gives them.
+std::wstring SystemReason(DWORD error);
+std::string Utf8(const std::wstring& text);

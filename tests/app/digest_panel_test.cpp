@@ -1,5 +1,6 @@
 // The eleven result boxes, filled from the Input text and from files.
 #include "dialog_fixture.h"
+#include <commctrl.h>
 #include "resource_ids.h"
 
 namespace {
@@ -86,22 +87,39 @@ TEST_F(DigestPanel, FileContentNotPathIsHashed)
     EXPECT_EQ(ExpectedResults(content), Results());
 }
 
-// Files that cannot be read whole leave the Input box and all eleven results as they were.
+// Files that cannot be opened or read leave the Input box and all eleven
+// results as they were, and a balloon names the file and gives the system's reason.
 class UnreadableFile : public DialogFixture {
 protected:
-    void ExpectDropChangesNothing(const std::string& path)
+    void ExpectDropChangesNothing(const std::string& path, DWORD error, const char* title)
     {
         Type("kept");
         std::vector<std::string> before = Results();
         Drop({path});
         EXPECT_EQ("kept", Text(IDC_INPUT));
         EXPECT_EQ(before, Results());
+        Balloon balloon = ShownBalloon();
+        ASSERT_TRUE(balloon.shown) << "no balloon for " << path;
+        EXPECT_EQ(title, balloon.title);
+        EXPECT_EQ(TTI_ERROR, balloon.icon);
+        std::wstring reason = SystemReason(error);
+        ASSERT_FALSE(reason.empty()) << "no system text for error " << error;
+        std::wstring widePath(path.begin(), path.end());
+        EXPECT_EQ(widePath + L"\n" + reason, balloon.text) << Utf8(balloon.text);
+        // The next edit takes the balloon away.
+        Type("next");
+        EXPECT_FALSE(ShownBalloon().shown);
     }
 };
 
-TEST_F(UnreadableFile, MissingFile) { ExpectDropChangesNothing(PathOf("no such file.txt")); }
+const char kRefused[] = "This file cannot be hashed";
 
-TEST_F(UnreadableFile, Folder) { ExpectDropChangesNothing(folder); }
+TEST_F(UnreadableFile, MissingFile)
+{
+    ExpectDropChangesNothing(PathOf("no such file.txt"), ERROR_FILE_NOT_FOUND, kRefused);
+}
+
+TEST_F(UnreadableFile, Folder) { ExpectDropChangesNothing(folder, ERROR_ACCESS_DENIED, "A folder cannot be hashed"); }
 
 TEST_F(UnreadableFile, FileOpenForWritingElsewhere)
 {
@@ -109,11 +127,26 @@ TEST_F(UnreadableFile, FileOpenForWritingElsewhere)
     HANDLE writer = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
     ASSERT_NE(INVALID_HANDLE_VALUE, writer);
-    ExpectDropChangesNothing(path);
+    ExpectDropChangesNothing(path, ERROR_SHARING_VIOLATION, kRefused);
     CloseHandle(writer);
     // Once the writer is gone the same file is read.
     Drop({path});
     EXPECT_EQ(ExpectedResults("locked"), Results());
+}
+
+// A file that opens but cannot be read: the process's own memory file, whose
+// first page is never mapped.
+TEST_F(UnreadableFile, ReadError)
+{
+    const char* path = "Z:\\proc\\self\\mem";
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file);
+    char byte;
+    DWORD read = 0;
+    ASSERT_FALSE(ReadFile(file, &byte, 1, &read, NULL));
+    DWORD error = GetLastError();
+    CloseHandle(file);
+    ExpectDropChangesNothing(path, error, kRefused);
 }
 
 // A sparse file of the given size, holding no data blocks on the disk.
@@ -133,20 +166,117 @@ std::string MakeSparseFile(const std::string& path, LONGLONG size)
     return path;
 }
 
-// Its low 32 bits say 3 bytes; hashing those would show a wrong result.
-TEST_F(UnreadableFile, FileOf4GiBOrMoreIsRefused)
+bool IsPercent(const std::string& text)
 {
-    std::string path = MakeSparseFile(PathOf("huge.bin"), (LONGLONG(1) << 32) + 3);
-    ExpectDropChangesNothing(path);
-    DeleteFileA(path.c_str());
+    size_t digits = text.find_first_not_of("0123456789");
+    return digits > 0 && digits != std::string::npos && text.substr(digits) == " %" && std::stoi(text) <= 99;
 }
 
-// Larger than any block a 32-bit process can allocate.
-TEST_F(UnreadableFile, FileLargerThanMemoryIsRefused)
+// Files larger than what is hashed before the drop returns: a file of 4 GiB
+// and more, whose low 32 bits say 3 bytes, and one larger than any block a
+// 32-bit process could allocate. Each shows progress while it runs (it would
+// take minutes), and the next edit drops it for good.
+class LargeFile : public DialogFixture {
+protected:
+    void TearDown() override
+    {
+        DialogFixture::TearDown();  // the window stops the job and waits for its threads
+        for (const std::string& path : made)
+            DeleteFileA(path.c_str());
+    }
+
+    std::string Make(const char* name, LONGLONG size)
+    {
+        made.push_back(MakeSparseFile(PathOf(name), size));
+        return made.back();
+    }
+
+    // Dropped, with the path and a percentage in every box once the drop returns.
+    void StartHashing(const std::string& path)
+    {
+        Drop({path});
+        EXPECT_EQ(path, Text(IDC_INPUT));
+        for (const std::string& text : Results())
+            EXPECT_TRUE(IsPercent(text)) << "\"" << text << "\"";
+    }
+
+    bool SomeRowHasMoved() const
+    {
+        for (const std::string& text : Results())
+            if (IsPercent(text) && text != "0 %")
+                return true;
+        return false;
+    }
+
+    std::vector<std::string> made;
+};
+
+TEST_F(LargeFile, ShowsProgressUntilAnEditDropsIt)
 {
-    std::string path = MakeSparseFile(PathOf("large.bin"), 0xFFFFFF00);
-    ExpectDropChangesNothing(path);
-    DeleteFileA(path.c_str());
+    const LONGLONG sizes[] = {(LONGLONG(1) << 32) + 3, 0xFFFFFF00};
+    for (LONGLONG size : sizes) {
+        SCOPED_TRACE(size);
+        StartHashing(Make(size > 0xFFFFFFFF ? "huge.bin" : "large.bin", size));
+        EXPECT_TRUE(PumpUntil([&] { return SomeRowHasMoved(); }, 30)) << "no progress: " << Results()[0];
+        for (const std::string& text : Results())
+            EXPECT_TRUE(IsPercent(text)) << "\"" << text << "\"";
+        Type("abc");
+        EXPECT_EQ(ExpectedResults("abc"), Results());
+        // Whatever the dropped job still had on its way is not shown.
+        PumpUntil([] { return false; }, 1.0);
+        EXPECT_EQ(ExpectedResults("abc"), Results());
+    }
+}
+
+TEST_F(LargeFile, ResultsArriveRowByRowAndMatch)
+{
+    std::string content(5 << 20, '\0');
+    for (size_t i = 0; i < content.size(); i++)
+        content[i] = char((i * 2654435761u) >> 13);
+    std::string path = WriteFile("five.bin", content);
+    StartHashing(path);
+    EXPECT_TRUE(PumpUntil([&] { return ResultsAreHex(); }, 60)) << Results()[5];
+    EXPECT_EQ(path, Text(IDC_INPUT));
+    EXPECT_EQ(ExpectedResults(content), Results());
+}
+
+TEST_F(LargeFile, AnotherFileReplacesARunningOne)
+{
+    StartHashing(Make("huge.bin", (LONGLONG(1) << 32) + 3));
+    std::string small = WriteFile("small.txt", "small file");
+    Drop({small});
+    EXPECT_EQ(small, Text(IDC_INPUT));
+    EXPECT_EQ(ExpectedResults("small file"), Results());
+    PumpUntil([] { return false; }, 1.0);
+    EXPECT_EQ(ExpectedResults("small file"), Results());
+    // And a large one replaces a large one.
+    StartHashing(Make("large.bin", 0xFFFFFF00));
+    StartHashing(made[0]);
+    EXPECT_TRUE(PumpUntil([&] { return SomeRowHasMoved(); }, 30));
+    EXPECT_EQ(made[0], Text(IDC_INPUT));
+}
+
+// A refusal leaves everything as it was: also a file still hashing.
+TEST_F(LargeFile, RefusedFileLeavesARunningOneRunning)
+{
+    std::string huge = Make("huge.bin", (LONGLONG(1) << 32) + 3);
+    StartHashing(huge);
+    Drop({PathOf("missing.bin")});
+    EXPECT_TRUE(ShownBalloon().shown);
+    EXPECT_EQ(huge, Text(IDC_INPUT));
+    EXPECT_TRUE(PumpUntil([&] { return SomeRowHasMoved(); }, 30)) << Results()[0];
+}
+
+// Save does not write progress into the report; it says why.
+TEST_F(LargeFile, SaveWhileHashingWritesNothing)
+{
+    StartHashing(Make("huge.bin", (LONGLONG(1) << 32) + 3));
+    Click(IDC_SAVE);
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA("saved.txt"));
+    Balloon balloon = ShownBalloon();
+    EXPECT_TRUE(balloon.shown);
+    EXPECT_EQ("Still hashing", balloon.title);
+    EXPECT_EQ(TTI_WARNING, balloon.icon);
 }
 
 }  // namespace

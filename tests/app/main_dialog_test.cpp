@@ -125,6 +125,27 @@ TEST_F(MainDialog, CarriesTheCommonControlsManifest)
                                                "processorArchitecture=\"x86\""));
 }
 
+// Typing right after the start goes into the Input box.
+TEST_F(MainDialog, CaretStartsInTheInputBox) { EXPECT_EQ(GetDlgItem(window, IDC_INPUT), GetFocus()); }
+
+// A pasted text longer than what is hashed is cut, so what is shown is what is hashed.
+TEST_F(MainDialog, PasteIsCutTo511Characters)
+{
+    std::string text;
+    for (int i = 0; i < 700; i++)
+        text += char('a' + i % 26);
+    ASSERT_TRUE(OpenClipboard(window));
+    EmptyClipboard();
+    HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    memcpy(GlobalLock(copy), text.c_str(), text.size() + 1);
+    GlobalUnlock(copy);
+    SetClipboardData(CF_TEXT, copy);
+    CloseClipboard();
+    SendMessageA(GetDlgItem(window, IDC_INPUT), WM_PASTE, 0, 0);
+    EXPECT_EQ(text.substr(0, 511), Text(IDC_INPUT));
+    EXPECT_EQ(ExpectedResults(text.substr(0, 511)), Results());
+}
+
 TEST_F(MainDialog, StartsEmpty)
 {
     EXPECT_EQ("", Text(IDC_INPUT));
@@ -204,14 +225,37 @@ HWND FileNameField(HWND dialog)
     return nullptr;
 }
 
+// A folder named in scripts outside the ANSI code page, Cyrillic and Japanese,
+// holding one file; its wide path.
+std::wstring MakeUnicodeFile(const std::string& folder, const std::string& content)
+{
+    std::wstring wideFolder = std::wstring(folder.begin(), folder.end()) + L"\\\u041F\u0440\u0438\u0432\u0435\u0442 \u65E5\u672C\u8A9E";
+    CreateDirectoryW(wideFolder.c_str(), NULL);
+    std::wstring path = wideFolder + L"\\\u0444\u0430\u0439\u043B.bin";
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+    EXPECT_NE(INVALID_HANDLE_VALUE, file);
+    DWORD written = 0;
+    ::WriteFile(file, content.data(), content.size(), &written, NULL);
+    CloseHandle(file);
+    return path;
+}
+
+TEST_F(MainDialog, DroppedUnicodePathIsShownAndHashed)
+{
+    std::wstring path = MakeUnicodeFile(folder, "unicode named");
+    DropWide(path);
+    EXPECT_EQ(path, InputTextWide());
+    EXPECT_EQ(ExpectedResults("unicode named"), Results());
+}
+
 TEST_F(MainDialog, FileChosenInTheOpenFileDialogIsHashed)
 {
-    std::string path = WriteFile("chosen.txt", "chosen content");
+    std::wstring path = MakeUnicodeFile(folder, "chosen content");
     std::string prefill;
     ModalAnswerer choose(window, [&](HWND dialog) {
         HWND field = FileNameField(dialog);
         prefill = WindowText(field);
-        SendMessageA(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+        SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
         PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
                      reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
     });
@@ -220,7 +264,7 @@ TEST_F(MainDialog, FileChosenInTheOpenFileDialogIsHashed)
     ASSERT_TRUE(choose.Answered()) << "no open-file dialog showed up";
     // The field starts with what the shared text buffer last held: the Input text.
     EXPECT_EQ("earlier text", prefill);
-    EXPECT_STRCASEEQ(path.c_str(), Text(IDC_INPUT).c_str());
+    EXPECT_EQ(path, InputTextWide());
     EXPECT_EQ(ExpectedResults("chosen content"), Results());
 }
 

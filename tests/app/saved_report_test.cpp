@@ -1,5 +1,6 @@
 // The Save command and the bytes of saved.txt.
 #include "dialog_fixture.h"
+#include <commctrl.h>
 #include "resource_ids.h"
 #include "saved_report.h"
 
@@ -41,6 +42,43 @@ TEST_F(SavedReport, AbcReportByteForByte)
     EXPECT_EQ(ExpectedReport("abc", Results()), saved);
     EXPECT_NE(std::string::npos, saved.find("\r\nAdler32   : 024D0127\r\n"));
     EXPECT_EQ("Calculator", saved.substr(saved.size() - 10));
+    // The balloon names where the report went: the current folder.
+    Balloon balloon = ShownBalloon();
+    EXPECT_TRUE(balloon.shown);
+    EXPECT_EQ("Report saved", balloon.title);
+    EXPECT_EQ(TTI_INFO, balloon.icon);
+    EXPECT_EQ(Utf8(std::wstring(folder.begin(), folder.end()) + L"\\saved.txt"), Utf8(balloon.text));
+}
+
+// The Input line holds typed text in the ANSI code page, as it was hashed, even
+// where that is '?'; only a file's path the code page cannot hold is written
+// in UTF-8, so such a path can be found again.
+TEST_F(SavedReport, InputLineInTheCodePageOrElseInUtf8)
+{
+    struct Case {
+        const wchar_t* input;
+        const char* line;
+    };
+    const Case cases[] = {
+        {L"Gr\u00FC\u00DFe \u00E9t\u00E9", "Gr\xFC\xDF" "e \xE9t\xE9"},                  // Windows-1252
+        {L"\u041F\u0440\u0438 \u65E5", "??? ?"},                                          // as hashed
+    };
+    ASSERT_EQ(1252u, GetACP());
+    for (const Case& row : cases) {
+        SetDlgItemTextW(window, IDC_INPUT, row.input);
+        Click(IDC_SAVE);
+        EXPECT_EQ(ExpectedReport(row.line, Results()), ReadSaved()) << row.line;
+    }
+    // A dropped path in those scripts: the same.
+    std::wstring dir = std::wstring(folder.begin(), folder.end()) + L"\\\u65E5\u672C";
+    CreateDirectoryW(dir.c_str(), NULL);
+    std::wstring path = dir + L"\\data.bin";
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file);
+    CloseHandle(file);
+    DropWide(path);
+    Click(IDC_SAVE);
+    EXPECT_EQ(ExpectedReport(Utf8(path), ExpectedResults("")), ReadSaved());
 }
 
 // The whole Input text stands in the report, however long, and nothing past
@@ -96,7 +134,7 @@ TEST_F(SavedReport, EmptyInputShowsTheMessageAndWritesNothing)
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA("saved.txt"));
 }
 
-// A report that cannot be written is not reported and leaves the old file alone.
+// A report that cannot be written leaves the old file alone, and the balloon says why.
 TEST_F(SavedReport, LockedReportFileIsLeftAlone)
 {
     Type("first");
@@ -106,6 +144,12 @@ TEST_F(SavedReport, LockedReportFileIsLeftAlone)
     Type("second");
     Click(IDC_SAVE);
     CloseHandle(holder);
+    Balloon balloon = ShownBalloon();
+    EXPECT_TRUE(balloon.shown);
+    EXPECT_EQ("Report not saved", balloon.title);
+    EXPECT_EQ(TTI_ERROR, balloon.icon);
+    EXPECT_EQ(std::wstring(folder.begin(), folder.end()) + L"\\saved.txt\n" + SystemReason(ERROR_SHARING_VIOLATION),
+              balloon.text);
     EXPECT_TRUE(IsWindowVisible(window));
     EXPECT_NE(std::string::npos, ReadSaved().find("Input: first\r\n"));
 }

@@ -1,0 +1,48 @@
+// A large file hashed off the window thread. The job's threads never touch a
+// control: they post what they have to the window, each message tagged with the
+// job's generation. Starting or cancelling a job moves the generation on, so
+// whatever an older job still posts is recognised and dropped.
+#pragma once
+#include <windows.h>
+#include <stdint.h>
+#include "digest.h"
+#include "file_source.h"
+
+enum {
+    // wParam generation; lParam MAKELPARAM(row, percent): a row's share of the file taken in.
+    WM_APP_FILE_PROGRESS = WM_APP + 0x40,
+    // wParam generation; lParam a FileResult*, which the window frees with FreeFileResult.
+    WM_APP_FILE_RESULT,
+    // wParam generation; lParam 0 when every row has reported, else the system's error code
+    // of a read that failed part-way. The last message of a job.
+    WM_APP_FILE_ENDED,
+};
+
+struct FileResult {
+    uint32_t row;                        // of DigestTable
+    char hex[LongestDigestHex + 1];
+};
+
+// Hashes the opened file with every row on the job's threads, which own the
+// source from then on and close it. Cancels the job that ran before, but only
+// once this one has started. Returns 0, or an error code when no thread could be
+// started (the source is then still the caller's, and the earlier job runs on).
+DWORD StartFileJob(HWND window, FileSource source);
+
+// Drops the running job: it stops within a fraction of a second on its own,
+// and nothing it posts from now on is current. Returns at once.
+void CancelFileJob();
+
+bool FileJobRunning();
+
+// Whether a message's generation is that of the running job.
+bool IsCurrentFileJob(WPARAM generation);
+
+// After the running job's WM_APP_FILE_ENDED: lets its threads go.
+void FinishFileJob();
+
+void FreeFileResult(FileResult* result);
+
+// When the window goes: stops the job, waits for its threads, and frees the
+// results still queued for the window.
+void EndFileJobs(HWND window);

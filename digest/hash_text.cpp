@@ -1,0 +1,148 @@
+#include "hash_text.h"
+#include <string.h>
+
+static bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+static bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+static bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+static char UpperHex(char c) { return c >= 'a' && c <= 'f' ? char(c - 'a' + 'A') : c; }
+// Separators that groupings of hex digits use: "DE:AD:BE:EF", "dead-beef".
+static bool IsGrouping(char c) { return IsSpace(c) || c == ':' || c == '-'; }
+
+// Copies `count` hex digits in upper case; 0 when they are too many to be a result.
+static size_t CopyHex(const char* digits, size_t count, char* hex)
+{
+    if (count > LongestDigestHex)
+        count = 0;
+    for (size_t i = 0; i < count; i++)
+        hex[i] = UpperHex(digits[i]);
+    hex[count] = '\0';
+    return count;
+}
+
+static size_t HexRun(const char* text, size_t length)
+{
+    size_t run = 0;
+    while (run < length && IsHexDigit(text[run]))
+        run++;
+    return run;
+}
+
+// The text with every grouping character dropped and a leading 0x taken off.
+static size_t ReadBareHash(const char* text, size_t length, char* hex)
+{
+    char digits[LongestDigestHex + 2];
+    size_t count = 0;
+    bool prefixAllowed = true;
+    for (size_t i = 0; i < length; i++) {
+        char c = text[i];
+        if (IsGrouping(c))
+            continue;
+        if (prefixAllowed && c == '0' && i + 1 < length && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+            prefixAllowed = false;
+            i++;
+            continue;
+        }
+        prefixAllowed = false;
+        if (!IsHexDigit(c) || count > LongestDigestHex)
+            return CopyHex(digits, 0, hex);
+        digits[count++] = c;
+    }
+    return CopyHex(digits, count, hex);
+}
+
+// "HASH  name" or "HASH *name"; a leading backslash marks a name with escapes.
+static size_t ReadCoreutilsLine(const char* line, size_t length, char* hex)
+{
+    if (length > 0 && line[0] == '\\') {
+        line++;
+        length--;
+    }
+    size_t run = HexRun(line, length);
+    bool separated = run + 2 < length && line[run] == ' ' && (line[run + 1] == ' ' || line[run + 1] == '*');
+    return CopyHex(line, separated ? run : 0, hex);
+}
+
+// "ALGO (name) = HASH": a tag without spaces, the name in parentheses, the hash last.
+static size_t ReadTaggedLine(const char* line, size_t length, char* hex)
+{
+    static const char Equals[] = ") = ";
+    const size_t equalsLength = sizeof Equals - 1;
+    size_t tag = 0;
+    while (tag < length && line[tag] != ' ')
+        tag++;
+    if (tag == 0 || tag + 2 >= length || line[tag + 1] != '(')
+        return CopyHex(line, 0, hex);
+    for (size_t at = length - equalsLength; at > tag + 1 && at <= length; at--) {
+        if (memcmp(line + at, Equals, equalsLength) != 0)
+            continue;
+        const char* digits = line + at + equalsLength;
+        size_t count = length - at - equalsLength;
+        return CopyHex(digits, HexRun(digits, count) == count ? count : 0, hex);
+    }
+    return CopyHex(line, 0, hex);
+}
+
+// One line, without the white space around it.
+static size_t ReadChecksumLine(const char* text, size_t length, char* hex)
+{
+    while (length > 0 && IsSpace(text[0])) {
+        text++;
+        length--;
+    }
+    while (length > 0 && IsSpace(text[length - 1]))
+        length--;
+    for (size_t i = 0; i < length; i++)
+        if (IsLineEnd(text[i]))
+            return CopyHex(text, 0, hex);
+    size_t count = ReadCoreutilsLine(text, length, hex);
+    return count > 0 ? count : ReadTaggedLine(text, length, hex);
+}
+
+size_t ReadPastedHash(const char* text, size_t length, char* hex)
+{
+    const char* end = static_cast<const char*>(memchr(text, '\0', length));
+    if (end != NULL)
+        length = end - text;
+    if (length > LongestPastedText)
+        return CopyHex(text, 0, hex);
+    size_t count = ReadBareHash(text, length, hex);
+    return count > 0 ? count : ReadChecksumLine(text, length, hex);
+}
+
+static bool IsShownWhole(const char* result, uint32_t resultLength)
+{
+    size_t length = strlen(result);
+    return length == 2 * resultLength && HexRun(result, length) == length;
+}
+
+static bool EqualHex(const char* a, const char* b)
+{
+    for (; *a != '\0' && *b != '\0'; a++, b++)
+        if (UpperHex(*a) != UpperHex(*b))
+            return false;
+    return *a == *b;
+}
+
+void MarkResults(const char* hash, const char* const results[DigestCount], ResultMark marks[DigestCount])
+{
+    bool marking = hash[0] != '\0';
+    for (int row = 0; row < DigestCount; row++) {
+        marks[row] = ResultUnmarked;
+        marking = marking && IsShownWhole(results[row], DigestTable[row].resultLength);
+    }
+    if (!marking)
+        return;
+    bool matched = false;
+    for (int row = 0; row < DigestCount; row++) {
+        if (EqualHex(hash, results[row])) {
+            marks[row] = ResultMatches;
+            matched = true;
+        }
+    }
+    size_t digits = strlen(hash);
+    if (matched || digits < ShortestAccusingHash)
+        return;
+    for (int row = 0; row < DigestCount; row++)
+        if (2 * DigestTable[row].resultLength == digits)
+            marks[row] = ResultDiffers;
+}

@@ -1,0 +1,199 @@
+// The result boxes marked against a hash on the clipboard: the clipboard set
+// from this process, the window's own WM_CLIPBOARDUPDATE awaited, and each
+// box's colours asked for as the edit control asks for them when it paints.
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include "dialog_fixture.h"
+#include "resource_ids.h"
+
+namespace {
+
+const COLORREF kGreen = RGB(144, 238, 144);
+const COLORREF kRed = RGB(255, 150, 150);
+
+void PumpMessages()
+{
+    MSG message;
+    while (PeekMessageA(&message, NULL, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+}
+
+bool SetClipboardText(const std::wstring& text)
+{
+    HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+    memcpy(GlobalLock(data), text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+    GlobalUnlock(data);
+    for (int attempt = 0; attempt < 50; attempt++) {
+        if (OpenClipboard(NULL)) {
+            EmptyClipboard();
+            bool set = SetClipboardData(CF_UNICODETEXT, data) != NULL;
+            CloseClipboard();
+            return set;
+        }
+        Sleep(20);
+    }
+    GlobalFree(data);
+    return false;
+}
+
+class ClipboardMatch : public DialogFixture {
+protected:
+    // Later programs in the same Wine session share the clipboard.
+    void TearDown() override
+    {
+        if (OpenClipboard(NULL)) {
+            EmptyClipboard();
+            CloseClipboard();
+        }
+        DialogFixture::TearDown();
+    }
+
+    // The marks as letters, one per box in report order: M green, D red, . the
+    // dialog's own colours, ? anything else.
+    std::string Marks() const
+    {
+        std::string letters;
+        HDC dc = CreateCompatibleDC(NULL);
+        for (int box : kResultBoxes) {
+            SetBkColor(dc, RGB(1, 2, 3));
+            LRESULT brush = SendMessageA(window, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                                         reinterpret_cast<LPARAM>(GetDlgItem(window, box)));
+            LOGBRUSH fill = {};
+            bool painted = brush != 0 && GetObjectA(reinterpret_cast<HBRUSH>(brush), sizeof fill, &fill) != 0;
+            COLORREF cells = GetBkColor(dc);
+            bool marked = fill.lbColor == kGreen || fill.lbColor == kRed || cells == kGreen || cells == kRed;
+            if (painted && fill.lbColor == kGreen && cells == kGreen)
+                letters += 'M';
+            else if (painted && fill.lbColor == kRed && cells == kRed)
+                letters += 'D';
+            else
+                letters += marked ? '?' : '.';
+        }
+        DeleteDC(dc);
+        return letters;
+    }
+
+    // The marks once they are as expected, or after 5 s of messages as they are then.
+    std::string MarksAfterMessages(const std::string& expected) const
+    {
+        std::string marks;
+        for (int attempt = 0; attempt < 250; attempt++) {
+            PumpMessages();
+            marks = Marks();
+            if (marks == expected)
+                break;
+            Sleep(20);
+        }
+        return marks;
+    }
+
+    void Paste(const std::wstring& text) const { ASSERT_TRUE(SetClipboardText(text)) << "clipboard busy"; }
+};
+
+struct PasteCase {
+    const wchar_t* text;
+    const char* marks;
+};
+
+// The results of "abc" against what people copy.
+const PasteCase kPastes[] = {
+    {L"900150983cd24fb0d6963f7d28e17f72", ".......M..."},
+    {L"900150983CD24FB0D6963F7D28E17F72", ".......M..."},
+    {L" 9001 5098 3cd2 4fb0\r\n d696 3f7d 28e1 7f72 ", ".......M..."},
+    {L"900150983cd24fb0d6963f7d28e17f72 *abc.txt", ".......M..."},
+    {L"SHA1 (\u65E5\u672C.txt) = a9993e364706816aba3e25717850c26c9cd0d89d", ".........M."},
+    {L"0x024D0127", "M.........."},
+    {L"9738", ".M........."},
+    {L"900150983cd24fb0d6963f7d28e17f73", ".....DDD..."},
+    {L"12345678", "D..DD......"},  // Adler32, CRC32 and CRC32b have 8 digits
+    {L"1234", "..........."},
+    {L"just some words", "..........."},
+};
+
+TEST_F(ClipboardMatch, ResultsOfTypedTextAgainstCopiedTexts)
+{
+    Type("abc");
+    PumpMessages();
+    const std::string none = "...........";
+    for (const PasteCase& c : kPastes) {
+        // From other marks first, so the case's own marks show that its text was read.
+        bool unmarked = c.marks == none;
+        Paste(unmarked ? L"900150983cd24fb0d6963f7d28e17f72" : L"none");
+        ASSERT_EQ(unmarked ? ".......M..." : none, MarksAfterMessages(unmarked ? ".......M..." : none));
+        Paste(c.text);
+        EXPECT_EQ(c.marks, MarksAfterMessages(c.marks)) << "case " << &c - kPastes;
+    }
+}
+
+// Marks follow the results: a hash copied first marks the results that come
+// later, and a new Input text compares again.
+TEST_F(ClipboardMatch, MarksFollowTheResults)
+{
+    Paste(L"900150983cd24fb0d6963f7d28e17f72  abc.txt");
+    EXPECT_EQ("...........", MarksAfterMessages("..........."));
+    Type("abc");
+    EXPECT_EQ(".......M...", MarksAfterMessages(".......M..."));
+    Type("abd");
+    EXPECT_EQ(".....DDD...", MarksAfterMessages(".....DDD..."));
+    std::string path = WriteFile("abc.txt", "abc");
+    Drop({path});
+    EXPECT_EQ(".......M...", MarksAfterMessages(".......M..."));
+}
+
+// The SHA-256 box wraps its text and is set last of all.
+TEST_F(ClipboardMatch, Sha256BoxIsMarkedToo)
+{
+    Paste(L"BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD");
+    Type("abc");
+    EXPECT_EQ("..........M", MarksAfterMessages("..........M"));
+    Type("abd");
+    EXPECT_EQ("..........D", MarksAfterMessages("..........D"));
+}
+
+// A large file is hashed in the background, its boxes showing progress until
+// each result arrives: nothing is marked until all eleven are there, not the
+// marks of the text before it, nor a fast row that already equals the hash.
+TEST_F(ClipboardMatch, NothingMarkedWhileAFileIsHashing)
+{
+    std::string content(2 << 20, '\0');  // above the size hashed on the window thread
+    for (size_t i = 0; i < content.size(); i++)
+        content[i] = char(i * 131 + (i >> 12));
+    std::string adler32 = ExpectedResults(content)[0];
+    Paste(std::wstring(adler32.begin(), adler32.end()));
+    Type("abc");
+    ASSERT_EQ("D..DD......", MarksAfterMessages("D..DD......"));
+    Drop({WriteFile("large.bin", content)});
+    int progressSeen = 0;
+    for (int attempt = 0; attempt < 3000 && Results() != ExpectedResults(content); attempt++) {
+        std::vector<std::string> results = Results();
+        if (std::any_of(results.begin(), results.end(), [](const std::string& text) { return text.find('%') != std::string::npos; })) {
+            progressSeen++;
+            EXPECT_EQ("...........", Marks()) << "while showing " << testing::PrintToString(results);
+        }
+        PumpMessages();
+        Sleep(5);
+    }
+    EXPECT_GT(progressSeen, 0) << "the file was not hashed in the background";
+    EXPECT_EQ(ExpectedResults(content), Results());
+    EXPECT_EQ("M..........", MarksAfterMessages("M.........."));
+}
+
+// Marking colours the boxes only: the texts and the report stay as they were.
+TEST_F(ClipboardMatch, MarksChangeNoText)
+{
+    Type("abc");
+    Paste(L"900150983cd24fb0d6963f7d28e17f73");
+    ASSERT_EQ(".....DDD...", MarksAfterMessages(".....DDD..."));
+    EXPECT_EQ(ExpectedResults("abc"), Results());
+    EXPECT_EQ("abc", Text(IDC_INPUT));
+    Click(IDC_SAVE);
+    std::ifstream saved(PathOf("saved.txt"), std::ios::binary);
+    std::string report((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(767u, report.size());
+    EXPECT_NE(std::string::npos, report.find("MD5       : 900150983CD24FB0D6963F7D28E17F72\r\n"));
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+// The verify window over checksum files written here byte by byte: the list
+// read from a helper thread once the hashing has ended, then the window closed.
+#include "dialog_fixture.h"
+#include <commctrl.h>
+#include "verify_window.h"
+
+namespace {
+
+const int kList = 1302, kSummary = 1303;
+
+struct Shown {
+    std::vector<std::string> rows;  // "name|algorithm|result", the name in UTF-8
+    std::string summary;
+};
+
+std::string Utf8(const wchar_t* text)
+{
+    char bytes[4096];
+    int length = WideCharToMultiByte(CP_UTF8, 0, text, -1, bytes, sizeof bytes, NULL, NULL);
+    return std::string(bytes, length > 0 ? length - 1 : 0);
+}
+
+std::string Cell(HWND list, int row, int column)
+{
+    wchar_t text[1024] = L"";
+    LVITEMW item = {};
+    item.iSubItem = column;
+    item.pszText = text;
+    item.cchTextMax = 1024;
+    SendMessageW(list, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item));
+    return Utf8(text);
+}
+
+class VerifyWindow : public DialogFixture {
+protected:
+    // Shows the verify window for the file, waits until it has checked everything, closes it.
+    Shown Verify(const std::string& checksumFile) const
+    {
+        Shown shown;
+        ModalAnswerer answerer(window, [&shown](HWND verify) {
+            wchar_t summary[512] = L"";
+            for (int attempt = 0; attempt < 600; attempt++) {
+                GetDlgItemTextW(verify, kSummary, summary, 512);
+                if (summary[0] != L'\0' && wcsncmp(summary, L"Checking", 8) != 0)
+                    break;
+                Sleep(50);
+            }
+            shown.summary = Utf8(summary);
+            HWND list = GetDlgItem(verify, kList);
+            int rows = int(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+            for (int row = 0; row < rows; row++)
+                shown.rows.push_back(Cell(list, row, 0) + "|" + Cell(list, row, 1) + "|" + Cell(list, row, 2));
+            PostMessageW(verify, WM_COMMAND, IDCANCEL, 0);
+        });
+        std::wstring path(checksumFile.begin(), checksumFile.end());
+        ShowVerifyWindow(window, path.c_str());
+        EXPECT_TRUE(answerer.Answered()) << "no verify window";
+        return shown;
+    }
+};
+
+struct ListCase {
+    const char* name;        // of the checksum file
+    std::string content;
+    std::vector<std::string> rows;
+    const char* summary;
+};
+
+// The files: a.txt holds "abc", "donn\xE9es.txt" (an ANSI name) holds "123456789".
+const ListCase kLists[] = {
+    // A byte-order mark, CR LF line ends, a comment, and a forward slash into a folder.
+    {"bom.md5",
+     "\xEF\xBB\xBF# made on Windows\r\n900150983cd24fb0d6963f7d28e17f72  a.txt\r\n"
+     "900150983CD24FB0D6963F7D28E17F72 *sub/a.txt\r\n",
+     {"a.txt|MD5|OK", "sub/a.txt|MD5|OK"}, "2 listed: 2 OK, 0 FAILED, 0 missing"},
+    // Names in the ANSI code page where they are no UTF-8.
+    {"ansi.sha1", "f7c3bc1d808e04732adf679965ccc34ca7ae3441  donn\xE9" "es.txt\n",
+     {"donn\xC3\xA9" "es.txt|SHA1|OK"}, "1 listed: 1 OK, 0 FAILED, 0 missing"},
+    // BSD tags of any of the eleven, one file checked by several.
+    {"tags.txt",
+     "CRC16 (a.txt) = 9738\nADLER32 (a.txt) = 024d0127\nMD2 (a.txt) = da853b0d3f88d99b30283a69e6ded6bc\n",
+     {"a.txt|CRC16|OK", "a.txt|Adler32|OK", "a.txt|MD2|FAILED"}, "3 listed: 2 OK, 1 FAILED, 0 missing"},
+    // SFV, with a backslash; the CRC-32 of "abc" is 352441C2.
+    {"check.sfv", "; comment\r\nsub\\a.txt 352441C2\r\nnone.txt 00000000\r\n",
+     {"sub\\a.txt|CRC32|OK", "none.txt|CRC32|missing"}, "2 listed: 1 OK, 0 FAILED, 1 missing"},
+    // Nothing but noise.
+    {"noise.sha256", "not a line\nneither\n", {}, "0 listed: 0 OK, 0 FAILED, 0 missing; 2 lines are improperly formatted"},
+};
+
+TEST_F(VerifyWindow, ChecksumFiles)
+{
+    WriteFile("a.txt", "abc");
+    CreateDirectoryA(PathOf("sub").c_str(), NULL);
+    WriteFile("sub\\a.txt", "abc");
+    WriteFile("donn\xE9" "es.txt", "123456789");
+    for (const ListCase& list : kLists) {
+        Shown shown = Verify(WriteFile(list.name, list.content));
+        EXPECT_EQ(list.rows, shown.rows) << list.name;
+        EXPECT_EQ(list.summary, shown.summary) << list.name;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,317 @@
+#!/usr/bin/env python3
+"""Black-box checks of the ways the window helps to check a download: result
+boxes marked against a hash on the X clipboard (set with xclip, as another
+program would), typed text hashed as UTF-8 chosen in the system menu, and the
+verify window over checksum files that the peers wrote. The real program under
+Wine, driven with xdotool; the marks are read from screenshots, the verify
+window's list by check_probe.exe from another process, which also puts the
+Japanese text into the Input box (xdotool loses such characters now and then).
+
+usage: check_gui_test.py PROGRAM.exe CHECK_PROBE.exe ARTIFACT_FOLDER RESULT.xml
+"""
+import hashlib
+import os
+import shutil
+import subprocess
+import sys
+import time
+import zlib
+
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+here = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(here, "../support"))
+sys.path.insert(0, os.path.join(here, "../gui"))
+from wine_gui import (EndProgram, FindWindow, PrepareWine, Results, ScratchFolder, Screenshot, WaitFor, WindowSize,
+                      Xdotool)
+from program_test import FRAME, INPUT_BOX, SAVE, Expect, Program, WindowsPath
+
+GREEN = (144, 238, 144)
+RED = (255, 150, 150)
+
+# Result boxes in dialog units: left, top, width, height.
+BOXES = {"Adler32": (50, 22, 177, 10), "CRC32": (50, 58, 177, 10), "MD2": (50, 86, 177, 10),
+         "MD4": (50, 98, 177, 10), "MD5": (50, 111, 177, 10), "SHA-0": (50, 126, 177, 10),
+         "SHA-1": (50, 138, 177, 10), "SHA-256": (50, 151, 177, 22)}
+
+MD5_ABC = "900150983cd24fb0d6963f7d28e17f72"
+
+
+class Clipboard:
+    """The X clipboard, owned by one xclip at a time: a new owner ends the old one."""
+
+    def __init__(self):
+        self.owner = None
+
+    def Set(self, text):
+        owner = subprocess.Popen(["xclip", "-selection", "clipboard", "-quiet"], stdin=subprocess.PIPE,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        owner.stdin.write(text.encode("utf-8"))
+        owner.stdin.close()
+        if self.owner is not None:
+            try:
+                self.owner.wait(5)
+            except subprocess.TimeoutExpired:
+                self.owner.kill()
+                self.owner.wait()
+        self.owner = owner
+
+    def Close(self):
+        if self.owner is not None:
+            self.owner.kill()
+            self.owner.wait()
+
+
+def BoxColours(program, artifacts, name):
+    """The commonest colour of each box's inside, from one screenshot of the window."""
+    shot = os.path.join(artifacts, name + ".png")
+    Expect(Screenshot(shot, program.window), "import took no screenshot")
+    colours = {}
+    for box, (x, y, width, height) in BOXES.items():
+        # Two dialog units in from each edge: inside the client edge, around the text.
+        left, top = program.Point((x + 2, y + 2))
+        right, bottom = program.Point((x + width - 2, y + height - 2))
+        histogram = subprocess.run(["convert", shot, "-crop", "%dx%d+%d+%d" % (right - left, bottom - top, left, top),
+                                    "+repage", "-format", "%c", "histogram:info:-"],
+                                   capture_output=True, text=True, check=True).stdout
+        counts = []
+        for line in histogram.splitlines():
+            count, rest = line.split(":", 1)
+            rgb = rest.split("(", 1)[1].split(")", 1)[0].split(",")[:3]
+            counts.append((int(count), tuple(int(float(v)) for v in rgb)))
+        colours[box] = max(counts)[1]
+    return colours
+
+
+def VerifyWindow(probe):
+    """The verify window's rows as (name, algorithm, result) and its summary;
+    None while no verify window is shown, "hidden" for one that has ended but
+    is not destroyed yet."""
+    answer = subprocess.run(["wine", probe, "verify"], capture_output=True, timeout=60).stdout.decode("utf-8")
+    lines = answer.splitlines()
+    if not lines or lines[0] == "none":
+        return None
+    if lines[0] == "hidden":
+        return "hidden"
+    rows = [tuple(line.split("\t")) for line in lines if not line.startswith("summary\t")]
+    summaries = [line.split("\t", 1)[1] for line in lines if line.startswith("summary\t")]
+    return rows, summaries[0] if summaries else None
+
+
+def Listing(folder):
+    """Files to check, some in a folder with a Japanese name; which of them a
+    test corrupts or removes after listing is up to it."""
+    files = {"ok.txt": b"hello\n", "bad.bin": bytes(range(256)) * 4, "gone.txt": b"soon missing\n",
+             "\u65e5\u672c/\u30c7\u30fc\u30bf.txt": b"data in a Japanese folder\n"}
+    for name, content in files.items():
+        path = os.path.join(folder, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as out:
+            out.write(content)
+    return list(files)
+
+
+def main(exe, probe, artifacts, result_path):
+    os.makedirs(artifacts, exist_ok=True)
+    # Wine turns non-ASCII Unix paths into names only in a UTF-8 locale.
+    os.environ["LANG"] = "C.UTF-8"
+    PrepareWine()
+    scratch = ScratchFolder()
+    folder = scratch.name
+    checks = Results("CheckDownload")
+    clipboard = Clipboard()
+    program = None
+    try:
+        # Whatever an earlier program left on the clipboard would mark the boxes from the start.
+        clipboard.Set("not a hash")
+        program = Program(exe, folder)
+        program.Click(INPUT_BOX)
+        program.Type("abc")
+        plain = BoxColours(program, artifacts, "marks-none")
+        grey = plain["MD5"]
+
+        def Marks(text, shot, expected):
+            """Sets the clipboard and waits until each box has its expected colour (None: unmarked)."""
+            clipboard.Set(text)
+            want = {box: expected.get(box, grey) for box in BOXES}
+            seen = WaitFor(lambda: (lambda c: c if c == want else None)(BoxColours(program, artifacts, shot)), 10)
+            if seen is None:
+                seen = BoxColours(program, artifacts, shot)
+                wrong = {box: seen[box] for box in BOXES if seen[box] != want[box]}
+                raise AssertionError("for %r the boxes %s are coloured %s (screenshot %s.png)"
+                                     % (text, sorted(wrong), wrong, shot))
+
+        def Unmarked():
+            Expect(grey not in (GREEN, RED), "an unmarked box is coloured %s" % (grey,))
+            Expect(all(colour == grey for colour in plain.values()), "boxes differ before any hash: %s" % plain)
+        checks.Run("BoxesStartUnmarked", Unmarked)
+
+        cases = [
+            ("MatchInUpperCase", MD5_ABC.upper(), {"MD5": GREEN}),
+            ("NoHashUnmarks", "not a hash", {}),
+            ("MatchInLowerCase", MD5_ABC, {"MD5": GREEN}),
+            ("MismatchOfAnMd5Length", MD5_ABC[:-1] + "3", {"MD2": RED, "MD4": RED, "MD5": RED}),
+            ("MatchWithSpaces", " ".join(MD5_ABC[i:i + 4] for i in range(0, 32, 4)), {"MD5": GREEN}),
+            ("MatchAsAChecksumLine", "a9993e364706816aba3e25717850c26c9cd0d89d  abc.txt\n", {"SHA-1": GREEN}),
+            ("MatchOfTheWrappedSha256",
+             "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad", {"SHA-256": GREEN}),
+        ]
+        for name, text, expected in cases:
+            checks.Run("Clipboard" + name, lambda: Marks(text, "marks-" + name, expected))
+
+        def TypedUtf8():
+            clipboard.Set("not a hash")
+            # The system menu's item "Typed text as &UTF-8".
+            program.Keys("alt+space", "u")
+            answer = subprocess.run(["wine", probe, "input", "65E5", "672C"], capture_output=True, timeout=60).stdout
+            Expect(answer.split() == [b"set"], "the probe answered %r" % answer)
+            saved = os.path.join(folder, "saved.txt")
+            program.Click(SAVE)
+            if not WaitFor(lambda: os.path.exists(saved) and os.path.getsize(saved) == 764 + 6, 10):
+                Screenshot(os.path.join(artifacts, "typed-utf8.png"), program.window)
+                with open(saved, "rb") as report:
+                    raise AssertionError("no saved.txt of 770 bytes: %r" % report.read()[:120])
+            with open(saved, "rb") as report:
+                lines = report.read().split(b"\r\n")
+            data = "\u65e5\u672c".encode("utf-8")
+            Expect(lines[1] == b"Input: " + data, "the Input line is %r" % lines[1])
+            expected = [b"Adler32   : %08X" % zlib.adler32(data), b"CRC32     : %08X" % zlib.crc32(data),
+                        b"MD5       : " + hashlib.md5(data).hexdigest().upper().encode(),
+                        b"SHA1      : " + hashlib.sha1(data).hexdigest().upper().encode(),
+                        b"SHA256    : " + hashlib.sha256(data).hexdigest().upper().encode()]
+            for line in expected:
+                Expect(line in lines[3:14], "no line %r in %r" % (line, lines[3:14]))
+            Screenshot(os.path.join(artifacts, "typed-utf8.png"), program.window)
+        checks.Run("TypedJapaneseInUtf8HashesItsUtf8Bytes", TypedUtf8)
+
+        def Verify(checksum_name, expected_rows, expected_summary):
+            """Opens the checksum file through the system menu and waits for the finished list."""
+            program.Keys("alt+space", "v")
+            dialog = FindWindow("Open checksum file", 30)
+            Expect(dialog is not None, "no open-file dialog")
+            time.sleep(1)
+            Xdotool("windowfocus", "--sync", dialog)
+            Xdotool("key", "ctrl+a")
+            Xdotool("type", "--delay", 30, WindowsPath(os.path.join(folder, checksum_name)))
+            Xdotool("key", "Return")
+            finished = WaitFor(lambda: (lambda shown: shown if isinstance(shown, tuple) and shown[1] and not
+                                        shown[1].startswith("Checking") else None)(VerifyWindow(probe)), 60)
+            shown = finished or VerifyWindow(probe)
+            window = FindWindow("Verify checksum file", 5)
+            if window:
+                Screenshot(os.path.join(artifacts, "verify-" + checksum_name.replace(".", "-") + ".png"), window)
+            Expect(finished is not None, "the verify window shows %r" % (shown,))
+            rows, summary = finished
+            Expect(rows == expected_rows, "rows %r, expected %r" % (rows, expected_rows))
+            Expect(summary == expected_summary, "summary %r, expected %r" % (summary, expected_summary))
+            Xdotool("windowfocus", "--sync", window)
+            Xdotool("key", "Escape")
+            Expect(WaitFor(lambda: VerifyWindow(probe) in (None, "hidden"), 20), "the verify window stayed open")
+            # Without a window manager the hidden window's modal loop may wait for one more
+            # input event before it gives the main window back: a click on its caption.
+            if VerifyWindow(probe) is not None:
+                width = WindowSize(program.window)[0]
+                Xdotool("mousemove", "--window", program.window, width // 2, FRAME + 8, "click", 1)
+                Expect(WaitFor(lambda: VerifyWindow(probe) is None, 10), "the ended verify window is never destroyed")
+
+        names = Listing(folder)
+        japanese = names[3]
+        # The peers write the lists, before one file is corrupted and one removed.
+        sha256 = subprocess.run(["sha256sum"] + names, cwd=folder, capture_output=True, check=True).stdout
+        bsd = subprocess.run(["md5sum", "--tag"] + names, cwd=folder, capture_output=True, check=True).stdout
+        sfv = b"".join(b"%s %08X\r\n" % (name.encode(), zlib.crc32(open(os.path.join(folder, name), "rb").read()))
+                       for name in names)
+        with open(os.path.join(folder, "files.sha256"), "wb") as out:
+            # A folder listed as if it were a file cannot be read.
+            folder_line = b"%s  %s\n" % (b"0" * 64, os.path.dirname(japanese).encode())
+            out.write(sha256 + folder_line + b"this line is no checksum line\n")
+        with open(os.path.join(folder, "tagged.md5"), "wb") as out:
+            out.write(bsd.replace(japanese.encode(), japanese.replace("/", "\\").encode()))
+        with open(os.path.join(folder, "files.sfv"), "wb") as out:
+            out.write(b"; written by hand\r\n" + sfv)
+        with open(os.path.join(folder, "bad.bin"), "r+b") as out:
+            out.write(b"X")
+        os.remove(os.path.join(folder, "gone.txt"))
+
+        def Rows(algorithm, names_shown):
+            return [(name, algorithm, result) for name, result in zip(names_shown, ["OK", "FAILED", "missing", "OK"])]
+
+        checks.Run("VerifyCoreutilsSha256", lambda: Verify(
+            "files.sha256", Rows("SHA256", names) + [(os.path.dirname(japanese), "SHA256", "FAILED open or read")],
+            "5 listed: 2 OK, 1 FAILED, 1 missing, 1 could not be read; 1 line is improperly formatted"))
+        checks.Run("VerifyBsdMd5WithABackslash", lambda: Verify(
+            "tagged.md5", Rows("MD5", names[:3] + [japanese.replace("/", "\\")]), "4 listed: 2 OK, 1 FAILED, 1 missing"))
+        checks.Run("VerifySfv", lambda: Verify("files.sfv", Rows("CRC32", names), "4 listed: 2 OK, 1 FAILED, 1 missing"))
+
+        def VerifyReports():
+            labels = ["Adler32", "CRC16", "CRC16CCITT", "CRC32", "CRC32b", "MD2", "MD4", "MD5", "SHA0", "SHA1",
+                      "SHA256"]
+            saved = os.path.join(folder, "saved.txt")
+            program.Click(INPUT_BOX)
+            program.Keys("ctrl+a", "BackSpace")
+            program.Type("abc")
+            program.Click(SAVE)
+            if not WaitFor(lambda: os.path.exists(saved) and os.path.getsize(saved) == 767, 10):
+                Screenshot(os.path.join(artifacts, "report-of-abc.png"), program.window)
+                with open(saved, "rb") as report:
+                    raise AssertionError("no report of abc: %r" % report.read()[:120])
+            shutil.copy(saved, os.path.join(folder, "text-report.txt"))
+            with open(saved, "rb") as report:
+                content = report.read()
+            # A report whose Input names a file checks that file: abc.txt holds "abc",
+            # and one changed digit of the MD5 line fails that row only.
+            with open(os.path.join(folder, "abc.txt"), "wb") as out:
+                out.write(b"abc")
+            path = WindowsPath(os.path.join(folder, "abc.txt")).encode()
+            changed = content.replace(b"Input: abc", b"Input: " + path).replace(b"900150983CD2", b"900150983CD3")
+            with open(os.path.join(folder, "file-report.txt"), "wb") as out:
+                out.write(changed)
+            Verify("text-report.txt", [("abc", label, "OK") for label in labels], "11 listed: 11 OK, 0 FAILED, 0 missing")
+            rows = [(path.decode(), label, "FAILED" if label == "MD5" else "OK") for label in labels]
+            Verify("file-report.txt", rows, "11 listed: 10 OK, 1 FAILED, 0 missing")
+        checks.Run("VerifySavedReportsOfTextAndOfAFile", VerifyReports)
+
+        def VerifyShowsProgressAndStopsOnClose():
+            # MD2 takes seconds over a sparse 256 MiB file; the listed hash is wrong anyway.
+            with open(os.path.join(folder, "big.bin"), "wb") as out:
+                out.truncate(256 << 20)
+            with open(os.path.join(folder, "big.md2"), "w") as out:
+                out.write("MD2 (big.bin) = %s\n" % ("0" * 32))
+            program.Keys("alt+space", "v")
+            dialog = FindWindow("Open checksum file", 30)
+            Expect(dialog is not None, "no open-file dialog")
+            time.sleep(1)
+            Xdotool("windowfocus", "--sync", dialog)
+            Xdotool("key", "ctrl+a")
+            Xdotool("type", "--delay", 30, WindowsPath(os.path.join(folder, "big.md2")))
+            Xdotool("key", "Return")
+
+            def Progress():
+                shown = VerifyWindow(probe)
+                if not isinstance(shown, tuple) or len(shown[0]) != 1:
+                    return None
+                (name, algorithm, result), = shown[0]
+                return shown if result.endswith("%") and result != "0%" else None
+            shown = WaitFor(Progress, 30)
+            Expect(shown is not None, "no progress: %r" % (VerifyWindow(probe),))
+            Expect(shown[0][0][:2] == ("big.bin", "MD2") and shown[1] == "Checking 1 of 1...", "shows %r" % (shown,))
+            window = FindWindow("Verify checksum file", 5)
+            Screenshot(os.path.join(artifacts, "verify-progress.png"), window)
+            Xdotool("windowfocus", "--sync", window)
+            started = time.time()
+            Xdotool("key", "Escape")
+            Expect(WaitFor(lambda: VerifyWindow(probe) in (None, "hidden"), 20), "the verify window stayed open")
+            # The probe itself takes a good part of a second under Wine.
+            Expect(time.time() - started < 5, "closing took %.1f s" % (time.time() - started))
+        checks.Run("VerifyShowsProgressAndStopsOnClose", VerifyShowsProgressAndStopsOnClose)
+    except RuntimeError as error:
+        checks.Run("ProgramStarts", lambda: Expect(False, str(error)))
+    finally:
+        clipboard.Close()
+        if program is not None:
+            EndProgram(program.process)
+        scratch.cleanup()
+    return 1 if checks.Write(result_path) else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(*sys.argv[1:]))

@@ -1,0 +1,165 @@
+// Reading a copied hash and marking the eleven results against it.
+#include <gtest/gtest.h>
+#include <string.h>
+#include <string>
+#include "hash_text.h"
+
+namespace {
+
+const char kMd5Abc[] = "900150983CD24FB0D6963F7D28E17F72";
+const char kSha256Abc[] = "BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD";
+
+struct PastedCase {
+    const char* text;
+    const char* hash;  // "" when the text holds none
+};
+
+const PastedCase kPasted[] = {
+    // Bare hashes in either case, with the groupings people copy.
+    {"900150983cd24fb0d6963f7d28e17f72", kMd5Abc},
+    {"900150983CD24FB0D6963F7D28E17F72", kMd5Abc},
+    {"  900150983cd24fb0d6963f7d28e17f72\r\n", kMd5Abc},
+    {"9001 5098 3cd2 4fb0 d696 3f7d 28e1 7f72", kMd5Abc},
+    {"90:01:50:98:3c:d2:4f:b0:d6:96:3f:7d:28:e1:7f:72", kMd5Abc},
+    {"90015098-3cd2-4fb0-d696-3f7d28e17f72", kMd5Abc},
+    {"\tBA7816BF8F01CFEA414140DE5DAE2223\nB00361A396177A9CB410FF61F20015AD\n", kSha256Abc},
+    {"0x024d0127", "024D0127"},
+    {"0X024D0127", "024D0127"},
+    {" 0x 024d 0127", "024D0127"},
+    {"9738", "9738"},
+    {"0", "0"},
+    // Checksum lines: coreutils text and binary mode, escaped names, BSD tags.
+    {"900150983cd24fb0d6963f7d28e17f72  abc.txt", kMd5Abc},
+    {"900150983cd24fb0d6963f7d28e17f72 *abc.txt\n", kMd5Abc},
+    {"900150983cd24fb0d6963f7d28e17f72  my file (1).txt", kMd5Abc},
+    {"\\900150983cd24fb0d6963f7d28e17f72  dir\\\\abc.txt", kMd5Abc},
+    {"MD5 (abc.txt) = 900150983cd24fb0d6963f7d28e17f72", kMd5Abc},
+    {"SHA256 (a) = b) = ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad", kSha256Abc},
+    {"  MD5 (abc.txt) = 900150983cd24fb0d6963f7d28e17f72  \r\n", kMd5Abc},
+    // Not a hash.
+    {"", ""},
+    {"   \r\n", ""},
+    {"0x", ""},
+    {"hello world", ""},
+    {"900150983cd24fb0d6963f7d28e17f7g", ""},
+    {"900150983cd24fb0d6963f7d28e17f72 abc.txt", ""},   // one space: not a checksum line
+    {"900150983cd24fb0d6963f7d28e17f72 *", ""},          // no name
+    {"900150983cd24fb0d6963f7d28e17f72  a\n900150983cd24fb0d6963f7d28e17f72  b", ""},
+    {"MD5 (abc.txt) = 900150983cd24fb0d6963f7d28e17f7x", ""},
+    {"MD5 abc.txt = 900150983cd24fb0d6963f7d28e17f72", ""},
+    {"0x0x024d0127", ""},
+    {"024d0x0127", ""},
+    // Longer than any result: SHA-512 of "abc".
+    {"ddaf35a193617abacc417349ae20413112e6fa4e89a97ea20a9eeee64b55d39a"
+     "2192992a274fc1a836ba3c23a3feebbd454d4423643ce80e2a9ac94fa54ca49f", ""},
+};
+
+TEST(ReadPastedHash, Table)
+{
+    for (const PastedCase& c : kPasted) {
+        char hex[LongestDigestHex + 1];
+        memset(hex, '#', sizeof hex);
+        size_t count = ReadPastedHash(c.text, strlen(c.text), hex);
+        SCOPED_TRACE(c.text);
+        EXPECT_STREQ(c.hash, hex);
+        EXPECT_EQ(strlen(c.hash), count);
+    }
+}
+
+// The length given counts, not a NUL: a clipboard buffer may hold more after it.
+TEST(ReadPastedHash, StopsAtLengthAndAtNul)
+{
+    const char text[] = "024d0127zz";
+    char hex[LongestDigestHex + 1];
+    EXPECT_EQ(8u, ReadPastedHash(text, 8, hex));
+    EXPECT_STREQ("024D0127", hex);
+    const char withNul[] = "024d0127\0zz";
+    EXPECT_EQ(8u, ReadPastedHash(withNul, sizeof withNul - 1, hex));
+    EXPECT_STREQ("024D0127", hex);
+}
+
+TEST(ReadPastedHash, TooLongATextIsNoHash)
+{
+    std::string line = std::string(kMd5Abc) + "  " + std::string(LongestPastedText, 'n');
+    char hex[LongestDigestHex + 1];
+    EXPECT_EQ(0u, ReadPastedHash(line.data(), line.size(), hex));
+    line.resize(LongestPastedText);
+    EXPECT_EQ(32u, ReadPastedHash(line.data(), line.size(), hex));
+}
+
+// The results of "abc", in DigestTable order.
+const char* const kAbc[DigestCount] = {
+    "024D0127", "9738", "514A", "352441C2", "648CBB73",
+    "DA853B0D3F88D99B30283A69E6DED6BB", "A448017AAF21D8525FC10AE87AA6729D",
+    kMd5Abc, "0164B8A914CD2A5E74C4F7FF082C4D97F1EDF880",
+    "A9993E364706816ABA3E25717850C26C9CD0D89D", kSha256Abc,
+};
+// The results of empty input: CRC32 and CRC32b are equal.
+const char* const kEmpty[DigestCount] = {
+    "00000001", "0000", "FFFF", "00000000", "00000000",
+    "8350E5A3E24C153DF2275C9F80692773", "31D6CFE0D16AE931B73C59D7E0C089C0",
+    "D41D8CD98F00B204E9800998ECF8427E", "F96CEA198AD1DD5617AC084A3D92C6107708C0EF",
+    "DA39A3EE5E6B4B0D3255BFEF95601890AFD80709",
+    "E3B0C44298FC1C149AFBF4C8996FB92427AE41E4649B934CA495991B7852B855",
+};
+
+struct MarkCase {
+    const char* name;
+    const char* const* results;
+    const char* hash;
+    const char* marks;  // one letter per row: . unmarked, M matches, D differs
+};
+
+const MarkCase kMarks[] = {
+    {"md5 matches", kAbc, kMd5Abc, ".......M..."},
+    {"sha256 matches", kAbc, kSha256Abc, "..........M"},
+    {"crc16 matches, short", kAbc, "9738", ".M........."},
+    {"adler32 matches", kAbc, "024D0127", "M.........."},
+    {"both crc32 match", kEmpty, "00000000", "...MM......"},
+    {"lower case matches", kAbc, "900150983cd24fb0d6963f7d28e17f72", ".......M..."},
+    {"32 digits, none equal: the three of that length", kAbc, "900150983CD24FB0D6963F7D28E17F73", ".....DDD..."},
+    {"40 digits, none equal", kAbc, "A9993E364706816ABA3E25717850C26C9CD0D89E", "........DD."},
+    {"64 digits, none equal", kAbc, "BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AE", "..........D"},
+    {"63 digits: no result has them", kAbc, kSha256Abc + 1, "..........."},
+    {"8 digits, none equal", kAbc, "12345678", "D..DD......"},
+    {"4 digits, none equal: too short to accuse", kAbc, "1234", "..........."},
+    {"7 digits, none equal", kAbc, "1234567", "..........."},
+    {"a length no result has", kAbc, "0123456789", "..........."},
+    {"no hash", kAbc, "", "..........."},
+};
+
+std::string Letters(const ResultMark marks[DigestCount])
+{
+    std::string letters;
+    for (int row = 0; row < DigestCount; row++)
+        letters += marks[row] == ResultMatches ? 'M' : marks[row] == ResultDiffers ? 'D' : '.';
+    return letters;
+}
+
+TEST(MarkResults, Table)
+{
+    for (const MarkCase& c : kMarks) {
+        ResultMark marks[DigestCount];
+        MarkResults(c.hash, c.results, marks);
+        EXPECT_EQ(c.marks, Letters(marks)) << c.name;
+    }
+}
+
+// While a file hashes the boxes show progress: nothing is marked until all
+// eleven results are there, not even a result that is already equal.
+TEST(MarkResults, NothingUntilEveryResultIsShown)
+{
+    const char* const notYet[] = {"", "42%", "MD5", "D41D8CD98F00B204E9800998ECF8427", "D41D8CD98F00B204E9800998ECF8427X"};
+    for (const char* text : notYet) {
+        for (int pending : {0, 5, 7}) {
+            const char* results[DigestCount];
+            memcpy(results, kAbc, sizeof results);
+            results[pending] = text;
+            ResultMark marks[DigestCount];
+            MarkResults(pending == 7 ? kAbc[0] : kMd5Abc, results, marks);
+            EXPECT_EQ("...........", Letters(marks)) << "row " << pending << " showing \"" << text << "\"";
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,255 @@
+#!/usr/bin/env python3
+"""Black-box checks of files in the real program under Wine: a large file chosen
+with "..." shows progress while the window keeps answering and the About box
+opens, then the right results; typing and Exit drop a running file at once;
+refusals say why in a balloon and change nothing; a path in Cyrillic and
+Japanese is hashed and saved.
+
+usage: file_test.py PROGRAM.exe PROBE.exe RESULT.xml
+
+window_probe.exe, beside the program in the same Wine prefix, reads the
+window's texts, finds the balloon and the About box, answers the open-file
+dialog and holds a file open for writing; a second one asks the window for a
+text every 0.1 s while a file hashes. The results are checked against
+coreutils' md5sum, sha1sum and sha256sum and Python's zlib.
+"""
+import os
+import subprocess
+import sys
+import time
+import zlib
+
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../support"))
+from wine_gui import (EndProgram, ExitCode, FindWindow, PrepareWine, Results, ScratchFolder, StartProgram, WaitFor,
+                      Xdotool)
+
+LARGE_MIB = 400      # MD2 alone needs far longer than the checks that end it early
+UNICODE_MIB = 3      # above what is hashed before the open-file dialog's return is handled
+INPUT, ADLER32, CRC32, MD2, MD5, SHA1, SHA256 = 0, 1, 4, 6, 8, 10, 11
+BROWSE, ABOUT, INPUT_BOX, SAVE, EXIT = 1213, 1215, 1001, 1216, 1220
+
+
+class Probe:
+    def __init__(self, path):
+        self.process = subprocess.Popen(["wine", path], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                        stderr=subprocess.DEVNULL, encoding="utf-8")
+
+    def Ask(self, command):
+        self.process.stdin.write(command + "\n")
+        self.process.stdin.flush()
+        return self.process.stdout.readline().rstrip("\n")
+
+    def Texts(self):
+        """[Input, Adler32, CRC16, ..., SHA-256] as the window shows them."""
+        return self.Ask("texts").split("\t")
+
+    def Balloon(self):
+        answer = self.Ask("balloon")
+        return answer[2:] if answer.startswith("1 ") else None
+
+    def Click(self, control):
+        x, y = self.Ask("centre %d" % control).split()
+        Xdotool("mousemove", x, y, "click", 1)
+
+    def Close(self):
+        self.process.stdin.close()
+        self.process.wait(timeout=20)
+
+
+def WindowsPath(path):
+    return "Z:" + path.replace("/", "\\")
+
+
+def Peers(path=None, data=None):
+    """The results that tools of their own give for a file or for bytes, by box."""
+    adler, crc = 1, 0
+    if data is None:
+        with open(path, "rb") as source:
+            for piece in iter(lambda: source.read(1 << 20), b""):
+                adler, crc = zlib.adler32(piece, adler), zlib.crc32(piece, crc)
+    else:
+        adler, crc = zlib.adler32(data), zlib.crc32(data)
+    expected = {ADLER32: "%08X" % adler, CRC32: "%08X" % crc}
+    for box, tool in ((MD5, "md5sum"), (SHA1, "sha1sum"), (SHA256, "sha256sum")):
+        run = subprocess.run([tool] + ([path] if data is None else []), input=data, stdout=subprocess.PIPE,
+                             check=True)
+        expected[box] = run.stdout.split()[0].decode().upper()
+    return expected
+
+
+def Hashing(texts):
+    return any(text.endswith(" %") for text in texts[1:])
+
+
+def AllResults(texts):
+    return all(text and all(c in "0123456789ABCDEF" for c in text) for text in texts[1:])
+
+
+def Mismatches(texts, expected):
+    return {box: (texts[box], value) for box, value in expected.items() if texts[box] != value}
+
+
+def MakeFile(path, mebibytes, seed):
+    """Noise in 1 MiB blocks that differ, and a tail that is no whole block."""
+    block = bytes((i * 2654435761 + seed) >> 11 & 0xFF for i in range(1 << 16)) * 16
+    with open(path, "wb") as out:
+        for index in range(mebibytes):
+            out.write(index.to_bytes(4, "little") + block[4:])
+        out.write(block[:12345])
+
+
+def Choose(program, probe, path):
+    """Chooses a file through "..." and the open-file dialog."""
+    # A click that reaches the window before it takes input is lost: click again then.
+    for attempt in range(3):
+        probe.Click(BROWSE)
+        if WaitFor(lambda: probe.Ask("dialog") == "1", 20):
+            break
+    if probe.Ask("open " + WindowsPath(path)) != "ok":
+        raise AssertionError("no open-file dialog")
+
+
+def StartLarge(program, probe, path):
+    Choose(program, probe, path)
+    texts = WaitFor(lambda: (lambda t: Hashing(t) and t)(probe.Texts()), 30)
+    if not texts:
+        raise AssertionError("no progress shown: %s" % probe.Texts())
+    if texts[INPUT].lower() != WindowsPath(path).lower():
+        raise AssertionError("Input box %r" % texts[INPUT])
+    return texts
+
+
+def main(exe, probePath, result_path):
+    os.environ["LANG"] = "C.UTF-8"  # without it Wine garbles paths outside ASCII
+    PrepareWine()
+    scratch = ScratchFolder()
+    folder = scratch.name
+    checks = Results("Files")
+    large = os.path.join(folder, "large.bin")
+    MakeFile(large, LARGE_MIB, 1)
+    largePeers = Peers(large)
+    probe = Probe(probePath)
+    program = StartProgram(exe, folder)
+    try:
+        checks.Case("WindowAppears")
+        shown = WaitFor(lambda: probe.Texts() != [""], 60) and FindWindow("Morvane's Hash Calculator")
+        if not checks.Expect(shown, "the main window did not appear"):
+            return 1
+
+        def LargeFileWhileTheWindowAnswers():
+            StartLarge(program, probe, large)
+            # A second probe asks the window every 0.1 s until MD2's result is there.
+            watcher = Probe(probePath)
+            watcher.process.stdin.write("watch 600\n")
+            watcher.process.stdin.flush()
+            probe.Click(ABOUT)
+            about = WaitFor(lambda: (lambda a: a[0] == "1" and a)(probe.Ask("about").split()), 15)
+            if not about:
+                raise AssertionError("the About box did not open while the file was hashed")
+            # A right click closes it.
+            Xdotool("mousemove", about[1], about[2])
+            Xdotool("click", 3)
+            if not WaitFor(lambda: probe.Ask("about").startswith("0"), 15):
+                raise AssertionError("the About box did not close")
+            worst, answers, unanswered, progress, last, slow = watcher.process.stdout.readline().split()
+            watcher.Close()
+            print("responsiveness: worst answer %s ms of %s, %s unanswered, %s progress texts" %
+                  (worst, answers, unanswered, progress))
+            if int(unanswered) != 0:
+                raise AssertionError("%s asks unanswered within 2 s (of %s)" % (unanswered, answers))
+            if int(progress) < 2:
+                raise AssertionError("MD2's box showed %s progress texts, the last %r" % (progress, last))
+            texts = WaitFor(lambda: (lambda t: AllResults(t) and t)(probe.Texts()), 60)
+            if not texts:
+                raise AssertionError("no results: %s" % probe.Texts())
+            wrong = Mismatches(texts, largePeers)
+            if wrong:
+                raise AssertionError("shown vs peers: %s" % wrong)
+        checks.Run("LargeFileShowsProgressAnswersAndOpensAboutThenItsResults", LargeFileWhileTheWindowAnswers)
+
+        def TypingCancels():
+            StartLarge(program, probe, large)
+            probe.Click(INPUT_BOX)
+            Xdotool("key", "End")
+            Xdotool("type", "x")
+            text = (WindowsPath(large) + "x").encode("cp1252")
+            texts = WaitFor(lambda: (lambda t: not Hashing(t) and t[INPUT].encode("cp1252") == text and t)(
+                probe.Texts()), 10)
+            if not texts:
+                raise AssertionError("after typing: %s" % probe.Texts())
+            wrong = Mismatches(texts, Peers(data=text))
+            if wrong:
+                raise AssertionError("the typed text's results vs peers: %s" % wrong)
+            # Nothing of the dropped file comes late.
+            time.sleep(1.5)
+            if probe.Texts() != texts:
+                raise AssertionError("changed after typing: %s" % probe.Texts())
+        checks.Run("TypingDropsARunningFile", TypingCancels)
+
+        def Refusals():
+            held = os.path.join(folder, "held.txt")
+            with open(held, "w") as out:
+                out.write("held")
+            if probe.Ask("hold " + WindowsPath(held)) != "ok":
+                raise AssertionError("the probe could not hold the file")
+            for path, reason in ((os.path.join(folder, "missing.bin"), "not found"), (held, "violation")):
+                before = probe.Texts()
+                Choose(program, probe, path)
+                balloon = WaitFor(probe.Balloon, 15)
+                if balloon is None:
+                    raise AssertionError("no balloon for %s" % path)
+                name, _, why = balloon.partition(" | ")
+                if name.lower() != WindowsPath(path).lower() or reason not in why.lower():
+                    raise AssertionError("balloon %r for %s" % (balloon, path))
+                if probe.Texts() != before:
+                    raise AssertionError("the window changed: %s" % probe.Texts())
+            probe.Ask("release")
+        checks.Run("RefusalsSayWhyAndChangeNothing", Refusals)
+
+        def UnicodePath():
+            named = os.path.join(folder, "Привет 日本語")
+            os.mkdir(named)
+            path = os.path.join(named, "файл.bin")
+            MakeFile(path, UNICODE_MIB, 7)
+            Choose(program, probe, path)
+            texts = WaitFor(lambda: (lambda t: AllResults(t) and t[INPUT] == WindowsPath(path) and t)(
+                probe.Texts()), 60)
+            if not texts:
+                raise AssertionError("shown: %s" % probe.Texts())
+            wrong = Mismatches(texts, Peers(path))
+            if wrong:
+                raise AssertionError("shown vs peers: %s" % wrong)
+            # The balloon names where the report went (the current folder, which
+            # the open-file dialog may have changed); it holds the path in UTF-8.
+            probe.Click(SAVE)
+            balloon = WaitFor(probe.Balloon, 10)
+            if not balloon or not balloon.startswith("Z:\\") or not balloon.endswith("\\saved.txt"):
+                raise AssertionError("Save's balloon: %r" % balloon)
+            saved = balloon[2:].replace("\\", "/")
+            if not os.path.exists(saved):
+                raise AssertionError("no %s" % saved)
+            with open(saved, "rb") as report:
+                line = report.read().split(b"\r\n")[1]
+            if line != b"Input: " + WindowsPath(path).encode("utf-8"):
+                raise AssertionError("Input line %r" % line)
+        checks.Run("PathInCyrillicAndJapaneseIsHashedAndSaved", UnicodePath)
+
+        def ExitWhileHashing():
+            StartLarge(program, probe, large)
+            start = time.time()
+            probe.Click(EXIT)
+            code = ExitCode(program, 10)
+            print("exit %.1f s after Exit" % (time.time() - start))
+            if code != 0:
+                raise AssertionError("exit code %r" % code)
+        checks.Run("ExitDuringALargeFileEndsWithCode0", ExitWhileHashing)
+    finally:
+        EndProgram(program)
+        probe.Close()
+        scratch.cleanup()
+    return 1 if checks.Write(result_path) else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(*sys.argv[1:]))
