@@ -65,10 +65,14 @@ void ShowBalloonWithReason(HWND window, int icon, const wchar_t* title, const wc
                                   reason, BalloonTextCapacity / 2, NULL);
     while (length > 0 && (reason[length - 1] == L'\n' || reason[length - 1] == L'\r' || reason[length - 1] == L' '))
         reason[--length] = 0;
+    // wsprintfW and the string copies are the system's: the C runtime's own
+    // printf would add some 30 KiB of formatting code to the program.
     if (length == 0)
-        swprintf(reason, BalloonTextCapacity / 2, L"System error %lu.", static_cast<unsigned long>(error));
+        wsprintfW(reason, L"System error %lu.", static_cast<unsigned long>(error));
     wchar_t text[BalloonTextCapacity];
-    swprintf(text, BalloonTextCapacity, L"%ls\n%ls", name, reason);
+    lstrcpynW(text, name, BalloonTextCapacity / 2);
+    lstrcatW(text, L"\n");
+    lstrcatW(text, reason);
     ShowBalloon(window, icon, title, text);
 }
 

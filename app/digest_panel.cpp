@@ -1,5 +1,4 @@
 #include "digest_panel.h"
-#include <stdio.h>
 #include <string.h>
 #include <commctrl.h>
 #include "app_state.h"
@@ -139,7 +138,7 @@ static void HashFileHere(HWND window, FileSource* source)
 static void ShowPercent(HWND window, int row, unsigned percent)
 {
     char text[8];
-    snprintf(text, sizeof text, "%u %%", percent);
+    wsprintfA(text, "%u %%", percent);
     SetDlgItemTextA(window, ResultBoxTable[row], text);
 }
 

@@ -16,13 +16,25 @@ add_compile_options(-ffunction-sections)
 # is built for size; the digests and the mixer keep the build type's -O3, since
 # their loops are what the user waits for. The program drops the symbol tables
 # and the runtime's debug sections (-s) and the sections nothing refers to.
-# Exceptions stay on: the hash job catches a failed thread start, and C++ code
-# that may see an exception needs its unwind tables.
+# None of the program's own code throws or catches, so it needs no unwind
+# tables (a sixth of the program's size).
 function(UseReleaseBuild)
   foreach(target app player engine MorvaneHashCalc)
     target_compile_options(${target} PRIVATE -Os)
   endforeach()
+  foreach(target app player engine module digest MorvaneHashCalc)
+    target_compile_options(${target} PRIVATE -fno-exceptions -fno-asynchronous-unwind-tables)
+  endforeach()
   set_property(SOURCE ${CMAKE_SOURCE_DIR}/engine/mixer.cpp DIRECTORY ${CMAKE_SOURCE_DIR}/engine
     APPEND PROPERTY COMPILE_OPTIONS -O3)
+  # The digest library's sources that only set up, read lists or hand out
+  # chunks: the bytes pass through the compressions, not through these.
+  set(digestSetUp checksum_list.cpp hash_text.cpp hash_job.cpp digest_stream.cpp digest_table.cpp
+                  fast_paths.cpp cpu_features.cpp crc_model.cpp win32/job_threads.cpp)
+  list(TRANSFORM digestSetUp PREPEND ${CMAKE_SOURCE_DIR}/digest/)
+  set_property(SOURCE ${digestSetUp} DIRECTORY ${CMAKE_SOURCE_DIR}/digest APPEND PROPERTY COMPILE_OPTIONS -Os)
+  # -O3 would also keep a second copy of each block compression specialised
+  # for the one-shot functions' fixed records: some 9 KiB for no measurable gain.
+  target_compile_options(digest PRIVATE -fno-ipa-cp-clone)
   target_link_options(MorvaneHashCalc PRIVATE -s -Wl,--gc-sections)
 endfunction()
