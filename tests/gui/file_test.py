@@ -106,17 +106,22 @@ def Choose(program, probe, path):
         probe.Click(BROWSE)
         if WaitFor(lambda: probe.Ask("dialog") == "1", 20):
             break
-    if probe.Ask("open " + WindowsPath(path)) != "ok":
-        raise AssertionError("no open-file dialog")
+    # Wine may keep the last dialog, closed, until the next input event: the
+    # probe can fill that one, and the new dialog then stays open. Fill again.
+    for attempt in range(3):
+        if probe.Ask("open " + WindowsPath(path)) != "ok":
+            raise AssertionError("no open-file dialog")
+        if WaitFor(lambda: probe.Ask("dialog") == "0", 10):
+            return
+    raise AssertionError("the open-file dialog stayed open with %s" % path)
 
 
 def StartLarge(program, probe, path):
     Choose(program, probe, path)
-    texts = WaitFor(lambda: (lambda t: Hashing(t) and t)(probe.Texts()), 30)
+    texts = WaitFor(lambda: (lambda t: Hashing(t) and t[INPUT].lower() == WindowsPath(path).lower() and t)(
+        probe.Texts()), 30)
     if not texts:
-        raise AssertionError("no progress shown: %s" % probe.Texts())
-    if texts[INPUT].lower() != WindowsPath(path).lower():
-        raise AssertionError("Input box %r" % texts[INPUT])
+        raise AssertionError("no progress shown for %s: %s" % (path, probe.Texts()))
     return texts
 
 
@@ -196,11 +201,13 @@ def main(exe, probePath, result_path):
             for path, reason in ((os.path.join(folder, "missing.bin"), "not found"), (held, "violation")):
                 before = probe.Texts()
                 Choose(program, probe, path)
-                balloon = WaitFor(probe.Balloon, 15)
-                if balloon is None:
-                    raise AssertionError("no balloon for %s" % path)
+                # The last file's balloon may still show until this one replaces it.
+                balloon = WaitFor(lambda: (lambda b: b and b.partition(" | ")[0].lower() == WindowsPath(path).lower()
+                                           and b)(probe.Balloon()), 15)
+                if not balloon:
+                    raise AssertionError("no balloon for %s: %r" % (path, probe.Balloon()))
                 name, _, why = balloon.partition(" | ")
-                if name.lower() != WindowsPath(path).lower() or reason not in why.lower():
+                if reason not in why.lower():
                     raise AssertionError("balloon %r for %s" % (balloon, path))
                 if probe.Texts() != before:
                     raise AssertionError("the window changed: %s" % probe.Texts())
