@@ -9,7 +9,6 @@ Japanese text into the Input box (xdotool loses such characters now and then).
 
 usage: check_gui_test.py PROGRAM.exe CHECK_PROBE.exe ARTIFACT_FOLDER RESULT.xml
 """
-import hashlib
 import os
 import shutil
 import subprocess
@@ -23,7 +22,7 @@ sys.path.insert(0, os.path.join(here, "../support"))
 sys.path.insert(0, os.path.join(here, "../gui"))
 from wine_gui import (EndProgram, FindWindow, PrepareWine, Results, ScratchFolder, Screenshot, WaitFor, WindowSize,
                       Xdotool)
-from program_test import FRAME, INPUT_BOX, SAVE, Expect, Program, WindowsPath
+from program_test import FRAME, INPUT_BOX, SAVE, Expect, ExpectReportResults, Program, WindowsPath
 
 GREEN = (144, 238, 144)
 RED = (255, 150, 150)
@@ -174,12 +173,7 @@ def main(exe, probe, artifacts, result_path):
                 lines = report.read().split(b"\r\n")
             data = "\u65e5\u672c".encode("utf-8")
             Expect(lines[1] == b"Input: " + data, "the Input line is %r" % lines[1])
-            expected = [b"Adler32   : %08X" % zlib.adler32(data), b"CRC32     : %08X" % zlib.crc32(data),
-                        b"MD5       : " + hashlib.md5(data).hexdigest().upper().encode(),
-                        b"SHA1      : " + hashlib.sha1(data).hexdigest().upper().encode(),
-                        b"SHA256    : " + hashlib.sha256(data).hexdigest().upper().encode()]
-            for line in expected:
-                Expect(line in lines[3:14], "no line %r in %r" % (line, lines[3:14]))
+            ExpectReportResults(lines, data)
             Screenshot(os.path.join(artifacts, "typed-utf8.png"), program.window)
         checks.Run("TypedJapaneseInUtf8HashesItsUtf8Bytes", TypedUtf8)
 

@@ -86,6 +86,17 @@ def Expect(condition, message):
         raise AssertionError(message)
 
 
+def ExpectReportResults(lines, data):
+    """The report's result lines (lines split at CR LF) hold Python's own digests of
+    data, for the results it can compute."""
+    expected = [b"Adler32   : %08X" % zlib.adler32(data), b"CRC32     : %08X" % zlib.crc32(data),
+                b"MD5       : " + hashlib.md5(data).hexdigest().upper().encode(),
+                b"SHA1      : " + hashlib.sha1(data).hexdigest().upper().encode(),
+                b"SHA256    : " + hashlib.sha256(data).hexdigest().upper().encode()]
+    for line in expected:
+        Expect(line in lines[3:14], "no line %r in %r" % (line, lines[3:14]))
+
+
 def WindowsPath(path):
     return "Z:" + path.replace("/", "\\")
 
@@ -174,13 +185,7 @@ def main(exe, artifacts, result_path):
             lines = got.split(b"\r\n")
             Expect(lines[1].lower() == b"input: " + WindowsPath(chosen).encode().lower(),
                    "line 2 is %r" % lines[1])
-            # Python's own digests of the content, for the results it can compute.
-            expected = [b"Adler32   : %08X" % zlib.adler32(content), b"CRC32     : %08X" % zlib.crc32(content),
-                        b"MD5       : " + hashlib.md5(content).hexdigest().upper().encode(),
-                        b"SHA1      : " + hashlib.sha1(content).hexdigest().upper().encode(),
-                        b"SHA256    : " + hashlib.sha256(content).hexdigest().upper().encode()]
-            for line in expected:
-                Expect(line in lines[3:14], "no line %r in %r" % (line, lines[3:14]))
+            ExpectReportResults(lines, content)
             Screenshot(os.path.join(artifacts, "file-window.png"), program.window)
         checks.Run("FileChosenThroughBrowseIsShownAndSaved", ChooseFile)
 
