@@ -5,7 +5,7 @@
 // next four schedule words with E added to the first, and SHA1NEXTE gives
 // that E (the A of four steps ago rotated by 30) already added. SHA-0 and
 // SHA-1 differ only in the schedule: SHA1MSG2 ends with SHA-1's rotation, so
-// SHA-0 builds its words from SHA1MSG1 and plain shifts and xors.
+// SHA-0 builds its words from SHA1MSG1, a shift, a shuffle and xors.
 //
 // SHA-256's registers hold A B E F and C D G H, first in the top lane, and the
 // schedule words in natural order; SHA256RNDS2 runs two steps.
@@ -47,11 +47,16 @@ static inline FAST_PATH("sha,sse4.1") __m128i NextSha1Words(__m128i w16, __m128i
 }
 
 // w[t] = w[t-3] ^ w[t-8] ^ w[t-14] ^ w[t-16]: SHA1MSG1 gives the t-16 and
-// t-14 terms; the t-3 term of the last word is the first new word.
+// t-14 terms, and the last new word's t-3 term is the first new word. Only
+// one shuffle stands between the newest group and the next: the first new
+// word's other terms reach the last lane before w4 comes in, and w4's
+// t-3 word goes to both lanes that need it (a chain of shifts here was as
+// long as four steps' latency and held the steps back).
 static inline FAST_PATH("sha,sse4.1") __m128i NextSha0Words(__m128i w16, __m128i w12, __m128i w8, __m128i w4)
 {
-    __m128i words = _mm_xor_si128(_mm_xor_si128(_mm_sha1msg1_epu32(w16, w12), w8), _mm_slli_si128(w4, 4));
-    return _mm_xor_si128(words, _mm_srli_si128(words, 12));
+    __m128i older = _mm_xor_si128(_mm_sha1msg1_epu32(w16, w12), w8);
+    older = _mm_xor_si128(older, _mm_srli_si128(older, 12));
+    return _mm_xor_si128(older, _mm_shuffle_epi32(w4, 0x92));  // lanes t-3, t-2, t-1, t-3
 }
 
 // Group g of four steps; then the words of group g + 4 take the place of its

@@ -6,6 +6,8 @@
 // programs that share the machine. Natively the peers are zlib, nettle
 // and OpenSSL's libcrypto; the i686 build has zlib and nettle. A CRC without
 // a library of its own is set against zlib's CRC-32, SHA-0 against SHA-1.
+// Where the processor has the SHA extensions, the last line gives the speed
+// that their chain of steps allows one stream.
 // Usage: digest_bench [MiB] [repeats]; MHC_CPU_FEATURES_OFF picks our paths.
 #include <nettle/md2.h>
 #include <nettle/md4.h>
@@ -16,10 +18,12 @@
 #ifndef _WIN32
 #include <openssl/evp.h>
 #endif
+#include <immintrin.h>
 #include <chrono>
 #include <stdio.h>
 #include <stdlib.h>
 #include <vector>
+#include "cpu_features.h"
 #include "digest.h"
 #include "fast_paths.h"
 
@@ -109,6 +113,56 @@ double TimePeer(PeerFunction function, const uint8_t* data, uint32_t length)
     return Now() - start;
 }
 
+// The fastest one stream of SHA-1 or SHA-256 can go with the SHA
+// instructions: each block's four-step (SHA-1) or two-step (SHA-256)
+// instructions depend each on the one before, then the chaining add. These
+// chains alone, without the message schedule, over as many blocks as the
+// buffer has, give the speed that no code using them can pass.
+FAST_PATH("sha,sse4.1") double TimeSha1StepChain(size_t blocks)
+{
+    __m128i abcd = _mm_set1_epi32((int)Sink), words = _mm_set1_epi32(1);
+    double start = Now();
+    for (size_t b = 0; b < blocks; b++) {
+        for (int group = 0; group < 20; group++)
+            abcd = _mm_sha1rnds4_epu32(abcd, words, 0);
+        abcd = _mm_add_epi32(abcd, words);
+    }
+    double seconds = Now() - start;
+    Sink = Sink + (uint32_t)_mm_cvtsi128_si32(abcd);
+    return seconds;
+}
+
+FAST_PATH("sha,sse4.1") double TimeSha256StepChain(size_t blocks)
+{
+    __m128i abef = _mm_set1_epi32((int)Sink), cdgh = abef, words = _mm_set1_epi32(1);
+    double start = Now();
+    for (size_t b = 0; b < blocks; b++) {
+        for (int pair = 0; pair < 16; pair++) {
+            cdgh = _mm_sha256rnds2_epu32(cdgh, abef, words);
+            abef = _mm_sha256rnds2_epu32(abef, cdgh, words);
+        }
+        abef = _mm_add_epi32(abef, words);
+    }
+    double seconds = Now() - start;
+    Sink = Sink + (uint32_t)_mm_cvtsi128_si32(_mm_xor_si128(abef, cdgh));
+    return seconds;
+}
+
+void PrintShaStepBound(uint32_t length, int repeats)
+{
+    double sha1 = 1e30, sha256 = 1e30;
+    for (int r = 0; r < repeats; r++) {
+        for (uint32_t slice = 0; slice < length / SliceLength; slice++) {
+            double t = TimeSha1StepChain(SliceLength / 64);
+            sha1 = t < sha1 ? t : sha1;
+            t = TimeSha256StepChain(SliceLength / 64);
+            sha256 = t < sha256 ? t : sha256;
+        }
+    }
+    printf("the SHA instructions' step chains alone, without a schedule (no one stream is faster): "
+           "SHA-1 %.1f MB/s, SHA-256 %.1f MB/s\n", SliceLength / sha1 / 1e6, SliceLength / sha256 / 1e6);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -169,5 +223,7 @@ int main(int argc, char** argv)
     }
     printf("all eleven ours: %.2f s; the fastest peer of each: %.2f s; peers' time / ours: %.2f; "
            "lowest ours/fastest peer: %.2f\n", oursTotal, peersTotal, peersTotal / oursTotal, lowestRatio);
+    if (DetectCpuFeatures() & CpuSha)
+        PrintShaStepBound(length, repeats);
     return 0;
 }
