@@ -12,7 +12,8 @@
 //   watch SECONDS  asks the window for the MD2 box's text every 0.1 s until it holds a
 //                  result or the time is up; answers the slowest answer in ms, the number of
 //                  answers, of unanswered asks (none within 2 s), of progress texts seen, the
-//                  last text, and the number of answers slower than 50 ms
+//                  last text, the number of answers slower than 50 ms, and when each
+//                  unanswered ask began (ms after the watch began, separated by commas)
 #include <windows.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -157,6 +158,7 @@ static void Watch(double seconds)
     double start = Milliseconds(), worst = 0;
     int answers = 0, unanswered = 0, progress = 0, slow = 0;
     wchar_t text[64] = L"", last[64] = L"";
+    std::string unansweredAt;
     while (Milliseconds() - start < seconds * 1000) {
         double asked = Milliseconds();
         DWORD_PTR length = 0;
@@ -173,12 +175,14 @@ static void Watch(double seconds)
                 break;
         } else {
             unanswered++;
+            unansweredAt += (unansweredAt.empty() ? "" : ",") + std::to_string(long(asked - start));
         }
         double next = asked + WatchPeriodMilliseconds - Milliseconds();
         if (next > 0)
             Sleep(DWORD(next));
     }
-    printf("%.1f %d %d %d %s %d\n", worst, answers, unanswered, progress, last[0] ? Utf8(last).c_str() : "-", slow);
+    printf("%.1f %d %d %d %s %d %s\n", worst, answers, unanswered, progress, last[0] ? Utf8(last).c_str() : "-",
+           slow, unansweredAt.empty() ? "-" : unansweredAt.c_str());
 }
 
 int main()
