@@ -26,7 +26,7 @@ enum { ReportLabelWidth = 10 };
 
 static bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 static char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c; }
-static bool IsHexDigit(char c)
+bool IsHexDigit(char c)
 {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
@@ -105,7 +105,7 @@ bool SameHexDigits(const char* a, const char* b, size_t length)
     return true;
 }
 
-static size_t HexRunLength(const char* text, size_t length)
+size_t HexRunLength(const char* text, size_t length)
 {
     size_t n = 0;
     while (n < length && IsHexDigit(text[n]))

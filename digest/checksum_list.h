@@ -76,6 +76,10 @@ void ParseChecksumLine(char* line, size_t length, ChecksumListSettings* settings
 // True when both hold the same hex digits, compared without regard to case.
 bool SameHexDigits(const char* a, const char* b, size_t length);
 
+bool IsHexDigit(char c);
+// How many hex digits (either case) the text begins with, at most `length`.
+size_t HexRunLength(const char* text, size_t length);
+
 // The saved report ("saved.txt"): a rule line, "Input: TEXT", a rule line, the
 // eleven labelled results in DigestTable order, a rule line and the closing
 // line; CR LF line ends (LF alone is taken too), none required after the last.

@@ -1,9 +1,9 @@
 #include "hash_text.h"
 #include <string.h>
+#include "checksum_list.h"
 
 static bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 static bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
-static bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 static char UpperHex(char c) { return c >= 'a' && c <= 'f' ? char(c - 'a' + 'A') : c; }
 // Separators that groupings of hex digits use: "DE:AD:BE:EF", "dead-beef".
 static bool IsGrouping(char c) { return IsSpace(c) || c == ':' || c == '-'; }
@@ -17,14 +17,6 @@ static size_t CopyHex(const char* digits, size_t count, char* hex)
         hex[i] = UpperHex(digits[i]);
     hex[count] = '\0';
     return count;
-}
-
-static size_t HexRun(const char* text, size_t length)
-{
-    size_t run = 0;
-    while (run < length && IsHexDigit(text[run]))
-        run++;
-    return run;
 }
 
 // The text with every grouping character dropped and a leading 0x taken off.
@@ -57,7 +49,7 @@ static size_t ReadCoreutilsLine(const char* line, size_t length, char* hex)
         line++;
         length--;
     }
-    size_t run = HexRun(line, length);
+    size_t run = HexRunLength(line, length);
     bool separated = run + 2 < length && line[run] == ' ' && (line[run + 1] == ' ' || line[run + 1] == '*');
     return CopyHex(line, separated ? run : 0, hex);
 }
@@ -77,7 +69,7 @@ static size_t ReadTaggedLine(const char* line, size_t length, char* hex)
             continue;
         const char* digits = line + at + equalsLength;
         size_t count = length - at - equalsLength;
-        return CopyHex(digits, HexRun(digits, count) == count ? count : 0, hex);
+        return CopyHex(digits, HexRunLength(digits, count) == count ? count : 0, hex);
     }
     return CopyHex(line, 0, hex);
 }
@@ -109,18 +101,10 @@ size_t ReadPastedHash(const char* text, size_t length, char* hex)
     return count > 0 ? count : ReadChecksumLine(text, length, hex);
 }
 
-static bool IsShownWhole(const char* result, uint32_t resultLength)
+static bool IsShownWhole(const char* result, int row)
 {
     size_t length = strlen(result);
-    return length == 2 * resultLength && HexRun(result, length) == length;
-}
-
-static bool EqualHex(const char* a, const char* b)
-{
-    for (; *a != '\0' && *b != '\0'; a++, b++)
-        if (UpperHex(*a) != UpperHex(*b))
-            return false;
-    return *a == *b;
+    return length == DigestHexLength(row) && HexRunLength(result, length) == length;
 }
 
 void MarkResults(const char* hash, const char* const results[DigestCount], ResultMark marks[DigestCount])
@@ -128,21 +112,21 @@ void MarkResults(const char* hash, const char* const results[DigestCount], Resul
     bool marking = hash[0] != '\0';
     for (int row = 0; row < DigestCount; row++) {
         marks[row] = ResultUnmarked;
-        marking = marking && IsShownWhole(results[row], DigestTable[row].resultLength);
+        marking = marking && IsShownWhole(results[row], row);
     }
     if (!marking)
         return;
+    size_t digits = strlen(hash);
     bool matched = false;
     for (int row = 0; row < DigestCount; row++) {
-        if (EqualHex(hash, results[row])) {
+        if (DigestHexLength(row) == digits && SameHexDigits(hash, results[row], digits)) {
             marks[row] = ResultMatches;
             matched = true;
         }
     }
-    size_t digits = strlen(hash);
     if (matched || digits < ShortestAccusingHash)
         return;
     for (int row = 0; row < DigestCount; row++)
-        if (2 * DigestTable[row].resultLength == digits)
+        if (DigestHexLength(row) == digits)
             marks[row] = ResultDiffers;
 }
