@@ -7,8 +7,7 @@ enum { SharedTextCapacity = 512 };  // 511 characters and a NUL
 // The executable's module handle, from which the dialogs and the icon are loaded.
 extern HINSTANCE Instance;
 
-// One text at a time: the Input text being hashed or saved, as the ANSI bytes
-// that are hashed.
+// The Input text as the report saves it, in the ANSI code page.
 extern char SharedTextBuffer[SharedTextCapacity];
 
 // The same in UTF-16, so a path in any script survives: the open-file dialog's

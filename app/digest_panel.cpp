@@ -56,7 +56,6 @@ static void ShowInputText(HWND window, const wchar_t* text)
 
 void RefreshDigestsFromText(HWND window)
 {
-    GetDlgItemTextA(window, IDC_INPUT, SharedTextBuffer, SharedTextCapacity);
     // The open-file dialog starts from the text last read, whatever its script.
     GetDlgItemTextW(window, IDC_INPUT, SharedPathBuffer, SharedTextCapacity);
     InputHoldsFile = false;
