@@ -224,7 +224,6 @@ def main():
                 print("%d DPI: %s" % (dpi, measured[dpi]))
                 Check(results, measured[dpi], measured[SCALES[0]])
     finally:
-        RestartWine(SCALES[0])
         Run("wineserver", "-k")
     sys.exit(1 if results.Write(result_path) else 0)
 
