@@ -4,6 +4,7 @@
 #include <string.h>
 #include "app_state.h"
 #include "checksum_list.h"
+#include "file_source.h"
 #include "hash_job.h"
 #include "resource_ids.h"
 
@@ -48,9 +49,8 @@ static VerifyList List;
 // its last call, which frees it. Each row's thread writes only its own slots.
 struct VerifyJob {
     HWND window;
-    HANDLE file;
+    FileSource file;
     uint32_t first;
-    uint64_t size;
     int progressRow;                      // the row whose progress is shown
     int lastPercent;
     char expected[DigestCount][LongestDigestHex + 1];
@@ -66,22 +66,12 @@ static bool SameHash(const char* expected, const char* hex)
     return strlen(expected) == length && SameHexDigits(expected, hex, length);
 }
 
-static int64_t ReadFileChunk(void* source, uint8_t* buffer, uint32_t capacity, uint32_t* error)
-{
-    DWORD read = 0;
-    if (!ReadFile(static_cast<HANDLE>(source), buffer, capacity, &read, NULL)) {
-        *error = GetLastError();
-        return -1;
-    }
-    return read;
-}
-
 static void OnJobProgress(void* context, uint32_t row, uint64_t bytesDone)
 {
     VerifyJob* job = static_cast<VerifyJob*>(context);
-    if (int(row) != job->progressRow || job->size == 0)
+    if (int(row) != job->progressRow || job->file.size == 0)
         return;
-    int percent = int(bytesDone * 100 / job->size);
+    int percent = int(bytesDone * 100 / job->file.size);
     if (percent != job->lastPercent) {
         job->lastPercent = percent;
         PostMessageW(job->window, VerifyProgressMessage, job->first, percent);
@@ -102,7 +92,7 @@ static void OnJobEnded(void* context, HashJobStatus status, uint32_t error)
     for (int row = 0; row < DigestCount; row++)
         if (job->equal[row])
             equalRows |= WORD(1u << row);
-    CloseHandle(job->file);
+    CloseFileSource(&job->file);
     PostMessageW(job->window, VerifyDoneMessage, job->first, MAKELPARAM(equalRows, status));
     Free(job);
 }
@@ -191,23 +181,18 @@ static void StartNextJob(HWND window)
         uint32_t first = List.next;
         uint32_t end = GroupEnd(first);
         List.next = end;
-        HANDLE file = EntryPath(List.entries[first], Path)
-            ? CreateFileW(Path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, NULL)
-            : INVALID_HANDLE_VALUE;
-        if (file == INVALID_HANDLE_VALUE) {
-            DWORD error = GetLastError();
+        FileSource file;
+        DWORD error = EntryPath(List.entries[first], Path) ? OpenFileSource(Path, &file) : ERROR_INVALID_NAME;
+        if (error != 0) {
             bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
             for (uint32_t entry = first; entry < end; entry++)
                 SetOutcome(window, entry, missing ? VerifyMissing : VerifyUnreadable);
             continue;
         }
         VerifyJob* job = static_cast<VerifyJob*>(Allocate(sizeof(VerifyJob)));
-        LARGE_INTEGER size = {};
-        GetFileSizeEx(file, &size);
         job->window = window;
         job->file = file;
         job->first = first;
-        job->size = size.QuadPart;
         job->progressRow = List.entries[first].row;
         job->lastPercent = -1;
         HashJobSettings settings = {};
@@ -216,15 +201,15 @@ static void StartNextJob(HWND window)
             memcpy(job->expected[listed.row], listed.hex, listed.hexLength);
             settings.rows |= 1u << listed.row;
         }
-        settings.read = ReadFileChunk;
-        settings.source = file;
-        settings.expectedSize = job->size;
+        settings.read = ReadFileSource;
+        settings.source = &job->file;
+        settings.expectedSize = file.size;
         settings.listener = {job, OnJobProgress, OnJobFinished, OnJobEnded};
         List.running = first;
         List.job = StartHashJob(&settings);
         if (List.job != NULL)
             break;
-        CloseHandle(file);
+        CloseFileSource(&file);
         Free(job);
         for (uint32_t entry = first; entry < end; entry++)
             SetOutcome(window, entry, VerifyUnreadable);
