@@ -1,5 +1,5 @@
-// What the message digests share: the pointer result, and the block
-// gathering of MD4, MD5 and SHA-1, whose records all have a
+// What the message digests share: the pointer result, and the input and
+// padding of MD4, MD5 and SHA-1, whose records all have a
 // 64-byte block buffer, a byte total and a fill count (in different orders).
 // Invariant kept here: every block byte at or past fill is zero between steps.
 #pragma once
@@ -36,36 +36,16 @@ static inline DigestResult DigestPointer(const uint8_t* bytes)
     return result;
 }
 
-// Copies the input through the block buffer; a chunk that fills it is
-// compressed at once, so fill never stays at 64.
-#define GATHER_BLOCKS(work, compress, data, length)                     \
-    do {                                                                \
-        (work).total += (length);                                       \
-        while ((length) > 0) {                                          \
-            uint32_t room = BlockSize - (work).fill;                    \
-            if (room > (length)) {                                      \
-                memcpy((work).block + (work).fill, (data), (length));   \
-                (work).fill += (length);                                \
-                break;                                                  \
-            }                                                           \
-            memcpy((work).block + (work).fill, (data), room);           \
-            (data) += room;                                             \
-            (length) -= room;                                           \
-            compress();                                                 \
-            (work).fill = 0;                                            \
-            memset((work).block, 0, BlockSize);                         \
-        }                                                               \
-    } while (0)
-
 // A one-shot core starts with an empty block buffer: the whole blocks go
-// straight from the caller's bytes, and only the rest through the buffer.
-#define COMPRESS_WHOLE_BLOCKS(work, compressBlocks, data, length)      \
+// straight from the caller's bytes, and only the rest into the buffer.
+#define TAKE_ONE_SHOT_INPUT(work, compressBlocks, data, length)        \
     do {                                                                \
-        uint32_t whole = (length) / BlockSize * BlockSize;              \
-        compressBlocks((work).chain, (data), whole / BlockSize);        \
-        (work).total += whole;                                          \
-        (data) += whole;                                                \
-        (length) -= whole;                                              \
+        uint32_t whole = (length) / BlockSize;                          \
+        compressBlocks((work).chain, (data), whole);                    \
+        (work).total = (length);                                        \
+        (work).fill = (length) - whole * BlockSize;                     \
+        if ((work).fill > 0)                                            \
+            memcpy((work).block, (data) + whole * BlockSize, (work).fill); \
     } while (0)
 
 // The 0x80 marker, then the length in bits as a 64-bit number stored by

@@ -177,17 +177,6 @@ const uint8_t* Md2Core(const uint8_t* data, uint32_t length, uint32_t s0, uint32
 static void Md4Compress() { Md4CompressBlocks(Md4Work.chain, Md4Work.block, 1); }
 static void Md5Compress() { Md5CompressBlocks(Md5Work.chain, Md5Work.block, 1); }
 
-static void Md4Update(const uint8_t* data, uint32_t length)
-{
-    COMPRESS_WHOLE_BLOCKS(Md4Work, Md4CompressBlocks, data, length);
-    GATHER_BLOCKS(Md4Work, Md4Compress, data, length);
-}
-static void Md5Update(const uint8_t* data, uint32_t length)
-{
-    COMPRESS_WHOLE_BLOCKS(Md5Work, Md5CompressBlocks, data, length);
-    GATHER_BLOCKS(Md5Work, Md5Compress, data, length);
-}
-
 // The chaining values become the digest: four words, little-endian, in place.
 static void StoreChainLe(uint32_t* chain)
 {
@@ -258,7 +247,7 @@ const uint8_t* Md4Core(const uint8_t* data, uint32_t length, uint32_t a, uint32_
     Md4Work.chain[1] = b;
     Md4Work.chain[2] = c;
     Md4Work.chain[3] = d;
-    Md4Update(data, length);
+    TAKE_ONE_SHOT_INPUT(Md4Work, Md4CompressBlocks, data, length);
     return Md4Final();
 }
 
@@ -319,7 +308,7 @@ const uint8_t* Md5Core(const uint8_t* data, uint32_t length, uint32_t a, uint32_
     Md5Work.chain[1] = b;
     Md5Work.chain[2] = c;
     Md5Work.chain[3] = d;
-    Md5Update(data, length);
+    TAKE_ONE_SHOT_INPUT(Md5Work, Md5CompressBlocks, data, length);
     return Md5Final();
 }
 

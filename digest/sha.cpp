@@ -157,12 +157,6 @@ static void Sha1Compress()
     Sha1CompressBlocks(Sha1Work.chain, Sha1Work.block, 1);
 }
 
-static void Sha1Update(const uint8_t* data, uint32_t length)
-{
-    COMPRESS_WHOLE_BLOCKS(Sha1Work, Sha1CompressBlocks, data, length);
-    GATHER_BLOCKS(Sha1Work, Sha1Compress, data, length);
-}
-
 // The chaining values are turned into the digest bytes in place.
 static const uint8_t* Sha1Final()
 {
@@ -184,7 +178,7 @@ const uint8_t* Sha1Core(const uint8_t* data, uint32_t length,
     h[2] = h2;
     h[3] = h3;
     h[4] = h4;
-    Sha1Update(data, length);
+    TAKE_ONE_SHOT_INPUT(Sha1Work, Sha1CompressBlocks, data, length);
     return Sha1Final();
 }
 
