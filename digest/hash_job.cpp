@@ -85,7 +85,7 @@ static ChunkEnd FillChunk(const HashJobSettings& settings, uint8_t* chunk, uint3
     return ChunkFull;
 }
 
-static uint32_t CountRows(uint32_t rows)
+uint32_t CountRows(uint32_t rows)
 {
     uint32_t count = 0;
     for (uint32_t row = 0; row < DigestCount; row++)

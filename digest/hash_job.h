@@ -44,6 +44,9 @@ struct HashJobSettings {
 
 enum { AllDigestRows = (1u << DigestCount) - 1 };
 
+// How many rows a rows mask sets.
+uint32_t CountRows(uint32_t rows);
+
 struct HashJob;
 
 // Starts the job's threads and returns at once; NULL when they could not be

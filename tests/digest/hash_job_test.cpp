@@ -13,6 +13,10 @@
 #include "digest_stream.h"
 #include "digest_test_util.h"
 #include "hash_job.h"
+#include "job_threads.h"
+#ifndef _WIN32
+#include <sched.h>
+#endif
 
 namespace {
 
@@ -294,5 +298,27 @@ TEST(HashJob, ReleasedJobEndsOnItsOwn)
     EXPECT_EQ(HashJobCancelled, recorder.status);
     EXPECT_EQ(0u, FinishedTotal(recorder));
 }
+
+#ifndef _WIN32
+// A process held to some processors (taskset, a container's cpuset) starts no
+// more workers than it may run at once.
+TEST(HashJob, CountsOnlyTheProcessorsItMayRunOn)
+{
+    cpu_set_t all;
+    ASSERT_EQ(0, sched_getaffinity(0, sizeof all, &all));
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; cpu++) {
+        if (CPU_ISSET(cpu, &all)) {
+            CPU_SET(cpu, &one);
+            break;
+        }
+    }
+    ASSERT_EQ(0, sched_setaffinity(0, sizeof one, &one));
+    uint32_t held = CountJobProcessors();
+    ASSERT_EQ(0, sched_setaffinity(0, sizeof all, &all));
+    EXPECT_EQ(1u, held);
+}
+#endif
 
 }  // namespace

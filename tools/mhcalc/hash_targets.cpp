@@ -6,8 +6,8 @@
 #include <condition_variable>
 #include <mutex>
 #include <string>
-#include <thread>
 #include "hash_job.h"
+#include "job_threads.h"
 #include "names.h"
 #include "read_input.h"
 
@@ -63,26 +63,17 @@ static void OnEnded(void* context, HashJobStatus status, uint32_t error)
     running->signal->changed.notify_all();
 }
 
-static int CountRows(uint32_t rows)
-{
-    int count = 0;
-    for (; rows != 0; rows &= rows - 1)
-        count++;
-    return count;
-}
-
 // Enough inputs at once to keep every core busy, counting one core per algorithm.
 static size_t JobsInFlight(const HashTarget* targets, size_t count)
 {
-    int rows = 1;
+    uint32_t rows = 1;
     for (size_t i = 0; i < count; i++) {
-        int n = CountRows(targets[i].rows);
+        uint32_t n = CountRows(targets[i].rows);
         rows = n > rows ? n : rows;
     }
-    int cores = (int)std::thread::hardware_concurrency();
-    cores = cores > 0 ? cores : 1;
-    int jobs = cores / (rows < cores ? rows : cores);
-    return (size_t)(jobs < MostJobsInFlight ? jobs : MostJobsInFlight);
+    uint32_t cores = CountJobProcessors();
+    uint32_t jobs = cores / (rows < cores ? rows : cores);
+    return jobs < (uint32_t)MostJobsInFlight ? jobs : (uint32_t)MostJobsInFlight;
 }
 
 static void Finish(RunningTarget* running, HashJobStatus status, uint32_t error)
