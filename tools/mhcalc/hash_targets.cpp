@@ -117,7 +117,8 @@ static void Start(RunningTarget* running, HashTarget* target, EndSignal* signal)
         settings.source = &running->file;
         settings.expectedSize = running->file.size;
     }
-    bool small = target->path == NULL || (running->file.size < SmallInputSize && !running->file.standardInput);
+    // A pipe's size is unknown, whatever its name: it may be long.
+    bool small = target->path == NULL || (running->file.regular && running->file.size < SmallInputSize);
     if (!small)
         running->job = StartHashJob(&settings);
     if (running->job == NULL) {

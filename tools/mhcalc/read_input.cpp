@@ -10,6 +10,7 @@ bool OpenInput(const char* path, InputFile* input, int* error)
     input->standardInput = strcmp(path, "-") == 0;
     input->fd = input->standardInput ? STDIN_FILENO : open(path, O_RDONLY | O_CLOEXEC);
     input->size = 0;
+    input->regular = false;
     if (input->fd < 0) {
         *error = errno;
         return false;
@@ -20,8 +21,10 @@ bool OpenInput(const char* path, InputFile* input, int* error)
         failure = errno;
     else if (S_ISDIR(info.st_mode))
         failure = EISDIR;
-    else if (S_ISREG(info.st_mode))
+    else if (S_ISREG(info.st_mode)) {
+        input->regular = true;
         input->size = (uint64_t)info.st_size;
+    }
     if (failure != 0) {
         CloseInput(input);
         *error = failure;

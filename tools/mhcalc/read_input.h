@@ -7,6 +7,7 @@
 struct InputFile {
     int fd;
     uint64_t size;           // of a regular file; 0 when unknown (a pipe, a terminal)
+    bool regular;            // a regular file: its size is known
     bool standardInput;      // "-": not closed, only read
 };
 
