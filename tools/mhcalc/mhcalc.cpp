@@ -64,8 +64,8 @@ struct Operand {
 
 struct Options {
     std::vector<int> rows;   // -a, in the order given, each once
-    bool check, tag, uppercase, checkOnlyOption;
-    const char* checkOnlyName;
+    bool check, tag, uppercase;
+    const char* checkOnlyName;  // the last option given that only -c takes, or NULL
     CheckOptions checkOptions;
     std::vector<Operand> operands;
 };
@@ -91,12 +91,6 @@ static bool AddAlgorithm(Options* options, const char* name)
             return true;
     options->rows.push_back(row);
     return true;
-}
-
-static void SetCheckOnly(Options* options, const char* name)
-{
-    options->checkOnlyOption = true;
-    options->checkOnlyName = name;
 }
 
 static bool TakesValue(const std::string& name)
@@ -129,19 +123,19 @@ static ParseResult ApplyOption(const std::string& name, const char* value, Optio
         options->check = true;
     } else if (name == "-w" || name == "--warn") {
         check.verbosity = CheckWarn;
-        SetCheckOnly(options, "--warn");
+        options->checkOnlyName = "--warn";
     } else if (name == "--quiet") {
         check.verbosity = CheckQuiet;
-        SetCheckOnly(options, "--quiet");
+        options->checkOnlyName = "--quiet";
     } else if (name == "--status") {
         check.verbosity = CheckStatusOnly;
-        SetCheckOnly(options, "--status");
+        options->checkOnlyName = "--status";
     } else if (name == "--strict") {
         check.strict = true;
-        SetCheckOnly(options, "--strict");
+        options->checkOnlyName = "--strict";
     } else if (name == "--ignore-missing") {
         check.ignoreMissing = true;
-        SetCheckOnly(options, "--ignore-missing");
+        options->checkOnlyName = "--ignore-missing";
     } else {
         return UsageError("unknown option " + name);
     }
@@ -202,7 +196,7 @@ static ParseResult ValidateOptions(Options* options)
             if (operand.text)
                 return UsageError("--text is for printing, not for -c");
         options->checkOptions.forcedRow = options->rows.empty() ? NoDigestRow : options->rows[0];
-    } else if (options->checkOnlyOption) {
+    } else if (options->checkOnlyName != NULL) {
         return UsageError(std::string(options->checkOnlyName) + " is meaningful only with -c");
     }
     if (options->operands.empty())
