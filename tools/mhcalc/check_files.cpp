@@ -170,11 +170,9 @@ static void ReportEntry(ListCheck* check, const CheckEntry& entry)
     CheckCounts& counts = check->counts;
     if (entry.malformed) {
         counts.malformed++;
-        if (verbosity == CheckWarn) {
-            fflush(stdout);
-            fprintf(stderr, "mhcalc: %s: %zu: improperly formatted %schecksum line\n", check->listName.c_str(),
-                    entry.lineNumber, check->algorithm.c_str());
-        }
+        if (verbosity == CheckWarn)
+            PrintError(check->listName, (std::to_string(entry.lineNumber) + ": improperly formatted " +
+                                         check->algorithm + "checksum line").c_str());
         return;
     }
     counts.formatted++;
