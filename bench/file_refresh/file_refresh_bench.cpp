@@ -12,6 +12,7 @@
 #include <algorithm>
 #include "app_state.h"
 #include "digest.h"
+#include "digest_panel.h"
 #include "main_dialog.h"
 #include "resource_ids.h"
 
@@ -43,18 +44,14 @@ static void WaitForResults(HWND window)
         MSG message;
         while (PeekMessageA(&message, NULL, 0, 0, PM_REMOVE))
             DispatchMessageA(&message);
-        char text[LongestDigestHex + 1];
-        GetDlgItemTextA(window, IDC_MD2, text, sizeof text);
-        if (strchr(text, '%') == NULL) {
-            bool done = true;
-            for (int box : {IDC_ADLER32, IDC_CRC16, IDC_CRC16CCITT, IDC_CRC32, IDC_CRC32B, IDC_MD4, IDC_MD5,
-                            IDC_SHA0, IDC_SHA1, IDC_SHA256}) {
-                GetDlgItemTextA(window, box, text, sizeof text);
-                done = done && strchr(text, '%') == NULL;
-            }
-            if (done)
-                return;
+        bool done = true;
+        for (int box : ResultBoxTable) {
+            char text[LongestDigestHex + 1];
+            GetDlgItemTextA(window, box, text, sizeof text);
+            done = done && strchr(text, '%') == NULL;
         }
+        if (done)
+            return;
         MsgWaitForMultipleObjects(0, NULL, FALSE, 5, QS_ALLINPUT);
     }
 }

@@ -26,7 +26,7 @@ export LANG=C.UTF-8
 source scripts/wine-env.sh
 trap 'StopWine; StopDisplay' EXIT
 StartDisplay
-StartWine
+StartWine || exit 1
 
 echo "== 1 GiB dropped on the window against MD2 alone"
 scripts/wine-exec build/win32/bench/window_file/window_file_bench.exe "Z:$ROOT/$noise" | tr -d '\r'

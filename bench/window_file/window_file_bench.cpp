@@ -12,6 +12,7 @@
 #include "digest_stream.h"
 #include "file_source.h"
 #include "hash_job.h"
+#include "digest_panel.h"
 #include "main_dialog.h"
 #include "resource_ids.h"
 
@@ -65,9 +66,7 @@ static void DropFile(HWND window, const wchar_t* path)
 
 static bool ShowsResults(HWND window)
 {
-    static const int boxes[] = {IDC_ADLER32, IDC_CRC16, IDC_CRC16CCITT, IDC_CRC32, IDC_CRC32B, IDC_MD2,
-                                IDC_MD4, IDC_MD5, IDC_SHA0, IDC_SHA1, IDC_SHA256};
-    for (int box : boxes) {
+    for (int box : ResultBoxTable) {
         char text[LongestDigestHex + 1];
         GetDlgItemTextA(window, box, text, sizeof text);
         if (text[0] == 0 || strchr(text, '%') != NULL)
