@@ -4,10 +4,11 @@
 // then PMADDWD); the reductions modulo 65521 wait until B could overflow, as
 // in the portable code.
 #include <immintrin.h>
+#include "compress_blocks.h"
 #include "cpu_features.h"
 #include "fast_paths.h"
 
-enum { AdlerStep = 32, AdlerModulus = 65521, AdlerStepsBeforeReduction = 5552 / AdlerStep };
+enum : uint32_t { AdlerStep = 32, AdlerStepsBeforeReduction = AdlerBlock / AdlerStep };
 
 static inline FAST_PATH("sse2") uint32_t SumLanes(__m128i v)
 {

@@ -149,11 +149,6 @@ static const uint32_t Crc32bTable[256] = {
     0xAFB010B1, 0xAB710D06, 0xA6322BDF, 0xA2F33668, 0xBCB4666D, 0xB8757BDA, 0xB5365D03, 0xB1F740B4,
 };
 
-// The largest n for which 255 * n * (n + 1) / 2 + (n + 1) * 65520 fits in 32 bits:
-// B may run that many bytes before it must be reduced.
-static const uint32_t AdlerBlock = 5552;
-static const uint32_t AdlerModulus = 65521;
-
 uint32_t Adler32Core(const uint8_t* data, uint32_t length, uint32_t start)
 {
     if (ChosenDigestPaths.adler32)

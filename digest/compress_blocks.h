@@ -38,3 +38,8 @@ static const uint32_t Sha256Initial[8] = {0x6A09E667, 0xBB67AE85, 0x3C6EF372, 0x
 
 // The checksums' start values (their cores chain: the start is the previous result).
 enum : uint32_t { Adler32Start = 1, Crc16Start = 0, Crc16CcittStart = 0xFFFF, Crc32Start = 0, Crc32bStart = 0 };
+
+// Adler-32's sums are kept modulo AdlerModulus. AdlerBlock is the largest n for
+// which 255 * n * (n + 1) / 2 + (n + 1) * 65520 fits in 32 bits: B may run that
+// many bytes before it must be reduced.
+enum : uint32_t { AdlerModulus = 65521, AdlerBlock = 5552 };
