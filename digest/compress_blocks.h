@@ -14,6 +14,11 @@ enum { Md2BlockSize = 16, Md2WorkSize = 48, ShaRingSize = 64 };
 // data may be work + 16.
 void Md2CompressBlocks(uint8_t work[Md2WorkSize], uint8_t checksum[Md2BlockSize], const uint8_t* data,
                        size_t blocks);
+// MD2's end: the last block (its first `fill` bytes in `block`) padded with
+// bytes of the pad's length, then the checksum as one more block; the digest
+// is then work's first 16 bytes. block may be work + 16.
+void Md2FinishBlocks(uint8_t work[Md2WorkSize], uint8_t checksum[Md2BlockSize], uint8_t block[Md2BlockSize],
+                     uint32_t fill);
 
 // 64-byte blocks. MD4 and MD5 read little-endian words, the SHAs big-endian.
 void Md4CompressBlocks(uint32_t chain[4], const uint8_t* data, size_t blocks);

@@ -95,14 +95,10 @@ void FeedDigestStream(DigestStream* stream, const uint8_t* data, uint32_t length
     stream->fill = length;
 }
 
-// RFC 1319: p bytes of value p, then the checksum as one more block.
+// The digest is the state once the end is compressed.
 static void FinishMd2(DigestStream* stream)
 {
-    uint32_t pad = Md2BlockSize - stream->fill;
-    memset(stream->block + stream->fill, (int)pad, pad);
-    CompressMd2(stream, stream->block, 1);
-    memcpy(stream->block, stream->md2Checksum, Md2BlockSize);
-    CompressMd2(stream, stream->block, 1);
+    Md2FinishBlocks(stream->md2Work, stream->md2Checksum, stream->block, stream->fill);
     memcpy(stream->digest, stream->md2Work, Md2BlockSize);
 }
 

@@ -151,13 +151,19 @@ static void Md2Update(const uint8_t* data, uint32_t length)
     }
 }
 
+void Md2FinishBlocks(uint8_t work[Md2WorkSize], uint8_t checksum[Md2BlockSize], uint8_t block[Md2BlockSize],
+                     uint32_t fill)
+{
+    uint32_t pad = Md2BlockSize - fill;
+    memset(block + fill, (int)pad, pad);
+    Md2CompressBlocks(work, checksum, block, 1);
+    memcpy(block, checksum, Md2BlockSize);
+    Md2CompressBlocks(work, checksum, block, 1);
+}
+
 static const uint8_t* Md2Final()
 {
-    uint32_t pad = Md2BlockSize - Md2Work.fill;
-    memset(Md2Work.work + Md2BlockSize + Md2Work.fill, (int)pad, pad);
-    Md2Compress();
-    memcpy(Md2Work.work + Md2BlockSize, Md2Work.checksum, Md2BlockSize);
-    Md2Compress();
+    Md2FinishBlocks(Md2Work.work, Md2Work.checksum, Md2Work.work + Md2BlockSize, Md2Work.fill);
     return Md2Work.work;
 }
 
