@@ -242,52 +242,16 @@ static void OnJobDone(HWND window, uint32_t first, WORD equalRows, HashJobStatus
 }
 
 // A report of typed text checks the text itself: a few hundred bytes at most,
-// hashed on this thread.
-struct TextSource {
-    const uint8_t* data;
-    size_t left;
-};
-
-static int64_t ReadText(void* source, uint8_t* buffer, uint32_t capacity, uint32_t* error)
-{
-    (void)error;
-    TextSource* text = static_cast<TextSource*>(source);
-    size_t length = text->left < capacity ? text->left : capacity;
-    memcpy(buffer, text->data, length);
-    text->data += length;
-    text->left -= length;
-    return length;
-}
-
-struct TextCheck {
-    const SavedReport* report;
-    bool equal[DigestCount];
-};
-
-static void IgnoreProgress(void*, uint32_t, uint64_t) {}
-static void IgnoreEnd(void*, HashJobStatus, uint32_t) {}
-
-static void OnTextFinished(void* context, uint32_t row, const char* hex)
-{
-    TextCheck* check = static_cast<TextCheck*>(context);
-    size_t length = strlen(hex);
-    check->equal[row] = SameHexDigits(check->report->hex[row], hex, length);
-}
-
+// hashed on this thread. Its entries are the eleven rows in order.
 static void CheckReportText(HWND window, const SavedReport& report)
 {
-    TextSource source = {reinterpret_cast<const uint8_t*>(report.input), report.inputLength};
-    TextCheck check = {&report, {}};
-    HashJobSettings settings = {};
-    settings.read = ReadText;
-    settings.source = &source;
-    settings.expectedSize = report.inputLength;
-    settings.rows = AllDigestRows;
-    settings.listener = {&check, IgnoreProgress, OnTextFinished, IgnoreEnd};
-    uint32_t error = 0;
-    bool completed = RunHashJob(&settings, &error) == HashJobCompleted;
-    for (uint32_t entry = 0; entry < List.count; entry++)
-        SetOutcome(window, entry, completed && check.equal[entry] ? VerifyOk : VerifyFailed);
+    const uint8_t* text = reinterpret_cast<const uint8_t*>(report.input);
+    char hex[LongestDigestHex + 1];
+    for (int row = 0; row < DigestCount; row++) {
+        const DigestAlgorithm& algorithm = DigestTable[row];
+        FormatDigestHex(algorithm.function(text, uint32_t(report.inputLength)), algorithm.resultLength, hex);
+        SetOutcome(window, row, SameHexDigits(report.hex[row], hex, strlen(hex)) ? VerifyOk : VerifyFailed);
+    }
 }
 
 // Reads the whole checksum file into List.text; false when it cannot be read or is too long.
