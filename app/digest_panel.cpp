@@ -98,6 +98,14 @@ static void ShowRefusal(HWND window, const wchar_t* path, DWORD error)
     ShowBalloonWithReason(window, TTI_ERROR, folder ? FolderTitle : RefusalTitle, path, error);
 }
 
+// The file in SharedPathBuffer becomes what the boxes show the digests of.
+static void ShowFileAsInput(HWND window)
+{
+    HideBalloon(window);
+    ShowInputText(window, SharedPathBuffer);
+    InputHoldsFile = true;
+}
+
 static void IgnoreProgress(void*, uint32_t, uint64_t) {}
 static void IgnoreEnd(void*, HashJobStatus, uint32_t) {}
 
@@ -126,9 +134,7 @@ static void HashFileHere(HWND window, FileSource* source)
     }
     // A larger file still running gives way only now that this one has been read.
     CancelFileJob();
-    HideBalloon(window);
-    ShowInputText(window, SharedPathBuffer);
-    InputHoldsFile = true;
+    ShowFileAsInput(window);
     for (int row = 0; row < DigestCount; row++)
         SetDlgItemTextA(window, ResultBoxTable[row], results.hex[row]);
 }
@@ -154,9 +160,7 @@ static void HashFileInBackground(HWND window, FileSource source)
         ShowRefusal(window, SharedPathBuffer, error);
         return;
     }
-    HideBalloon(window);
-    ShowInputText(window, SharedPathBuffer);
-    InputHoldsFile = true;
+    ShowFileAsInput(window);
     for (int row = 0; row < DigestCount; row++)
         ShowPercent(window, row, 0);
 }
