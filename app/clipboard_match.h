@@ -17,7 +17,7 @@ void StopClipboardMatch(HWND window);
 // WM_CLIPBOARDUPDATE: reads the clipboard again and compares.
 void OnClipboardUpdate(HWND window);
 
-// A result box changed (EN_CHANGE): compares at once, so a box that shows
+// A result box's text was set: compares at once, so a box that shows
 // progress unmarks them all, and again once the handler that changed the boxes
 // has returned, when all of them have their new text.
 void OnResultBoxChanged(HWND window);

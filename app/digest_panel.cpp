@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include "app_state.h"
 #include "balloon.h"
+#include "clipboard_match.h"
 #include "file_job.h"
 #include "file_source.h"
 #include "hash_job.h"
@@ -13,6 +14,14 @@ const int ResultBoxTable[DigestCount] = {
     IDC_ADLER32, IDC_CRC16, IDC_CRC16CCITT, IDC_CRC32, IDC_CRC32B,
     IDC_MD2, IDC_MD4, IDC_MD5, IDC_SHA0, IDC_SHA1, IDC_SHA256,
 };
+
+// Every result box is set here, so that the clipboard marks follow each new
+// text: a multi-line box (SHA-256's) sends no EN_CHANGE when it is set.
+static void SetResultText(HWND window, int row, const char* text)
+{
+    SetDlgItemTextA(window, ResultBoxTable[row], text);
+    OnResultBoxChanged(window);
+}
 
 static const wchar_t RefusalTitle[] = L"This file cannot be hashed";
 static const wchar_t FolderTitle[] = L"A folder cannot be hashed";
@@ -43,7 +52,7 @@ static void ShowDigests(HWND window, const uint8_t* data, uint32_t length)
     for (int row = 0; row < DigestCount; row++) {
         const DigestAlgorithm& algorithm = DigestTable[row];
         FormatDigestHex(algorithm.function(data, length), algorithm.resultLength, HexTextBuffer);
-        SetDlgItemTextA(window, ResultBoxTable[row], HexTextBuffer);
+        SetResultText(window, row, HexTextBuffer);
     }
 }
 
@@ -86,7 +95,7 @@ static void RestoreSnapshot(HWND window)
     ShowInputText(window, Snapshot.input);
     InputHoldsFile = Snapshot.inputHoldsFile;
     for (int row = 0; row < DigestCount; row++)
-        SetDlgItemTextA(window, ResultBoxTable[row], Snapshot.results[row]);
+        SetResultText(window, row, Snapshot.results[row]);
 }
 
 // The system's reason for a folder is "access denied", which would send the
@@ -136,7 +145,7 @@ static void HashFileHere(HWND window, FileSource* source)
     CancelFileJob();
     ShowFileAsInput(window);
     for (int row = 0; row < DigestCount; row++)
-        SetDlgItemTextA(window, ResultBoxTable[row], results.hex[row]);
+        SetResultText(window, row, results.hex[row]);
 }
 
 // "37 %": how much of the file a row has taken in, until its result replaces it.
@@ -144,7 +153,7 @@ static void ShowPercent(HWND window, int row, unsigned percent)
 {
     char text[8];
     wsprintfA(text, "%u %%", percent);
-    SetDlgItemTextA(window, ResultBoxTable[row], text);
+    SetResultText(window, row, text);
 }
 
 static void HashFileInBackground(HWND window, FileSource source)
@@ -187,7 +196,7 @@ void ShowFileResult(HWND window, WPARAM generation, LPARAM result)
 {
     FileResult* row = reinterpret_cast<FileResult*>(result);
     if (IsCurrentFileJob(generation))
-        SetDlgItemTextA(window, ResultBoxTable[row->row % DigestCount], row->hex);
+        SetResultText(window, row->row % DigestCount, row->hex);
     FreeFileResult(row);
 }
 

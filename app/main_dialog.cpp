@@ -61,8 +61,6 @@ static void OnSave(HWND window)
 
 static void OnCommand(HWND window, WORD id, WORD code)
 {
-    if (code == EN_CHANGE)
-        OnResultBoxChanged(window);
     switch (id) {
     case IDC_INPUT:  if (code == EN_CHANGE) OnInputChanged(window); break;
     case IDC_BROWSE: if (code == BN_CLICKED) OnBrowse(window); break;
@@ -98,8 +96,7 @@ INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_COMMAND:           OnCommand(window, LOWORD(wParam), HIWORD(wParam));     return 0;
     case WM_DROPFILES:         OnDropFiles(window, reinterpret_cast<HDROP>(wParam));  return 0;
     case WM_APP_FILE_PROGRESS: ShowFileProgress(window, wParam, lParam);              return 0;
-    // The SHA-256 box, set alone, sends no EN_CHANGE: it wraps its text.
-    case WM_APP_FILE_RESULT:   ShowFileResult(window, wParam, lParam); OnResultBoxChanged(window); return 0;
+    case WM_APP_FILE_RESULT:   ShowFileResult(window, wParam, lParam);                return 0;
     case WM_APP_FILE_ENDED:    EndFileRefresh(window, wParam, lParam);                return 0;
     case WM_TIMER:             if (wParam == BalloonTimer) HideBalloon(window);       return 0;
     case WM_MOVE:              HideBalloon(window);                                   return 0;
