@@ -172,6 +172,35 @@ static void SetOutcome(HWND window, uint32_t entry, VerifyOutcome outcome)
     SetCell(window, entry, ResultColumn, OutcomeTexts[outcome]);
 }
 
+// Starts the job of the entries first..end, all of one file; false when it
+// could not start (the file is left open then).
+static bool StartVerifyJob(HWND window, uint32_t first, uint32_t end, const FileSource& file)
+{
+    VerifyJob* job = static_cast<VerifyJob*>(Allocate(sizeof(VerifyJob)));
+    if (job == NULL)
+        return false;
+    job->window = window;
+    job->file = file;
+    job->first = first;
+    job->progressRow = List.entries[first].row;
+    job->lastPercent = -1;
+    HashJobSettings settings = {};
+    for (uint32_t entry = first; entry < end; entry++) {
+        const VerifyEntry& listed = List.entries[entry];
+        memcpy(job->expected[listed.row], listed.hex, listed.hexLength);
+        settings.rows |= 1u << listed.row;
+    }
+    settings.read = ReadFileSource;
+    settings.source = &job->file;
+    settings.expectedSize = file.size;
+    settings.listener = {job, OnJobProgress, OnJobFinished, OnJobEnded};
+    List.running = first;
+    List.job = StartHashJob(&settings);
+    if (List.job == NULL)
+        Free(job);
+    return List.job != NULL;
+}
+
 // Starts the job of the next file that can be opened; files that cannot are
 // marked on the way. Shows the summary once nothing is left.
 static void StartNextJob(HWND window)
@@ -183,36 +212,13 @@ static void StartNextJob(HWND window)
         List.next = end;
         FileSource file;
         DWORD error = EntryPath(List.entries[first], Path) ? OpenFileSource(Path, &file) : ERROR_INVALID_NAME;
-        if (error != 0) {
-            bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
-            for (uint32_t entry = first; entry < end; entry++)
-                SetOutcome(window, entry, missing ? VerifyMissing : VerifyUnreadable);
-            continue;
-        }
-        VerifyJob* job = static_cast<VerifyJob*>(Allocate(sizeof(VerifyJob)));
-        job->window = window;
-        job->file = file;
-        job->first = first;
-        job->progressRow = List.entries[first].row;
-        job->lastPercent = -1;
-        HashJobSettings settings = {};
-        for (uint32_t entry = first; entry < end; entry++) {
-            const VerifyEntry& listed = List.entries[entry];
-            memcpy(job->expected[listed.row], listed.hex, listed.hexLength);
-            settings.rows |= 1u << listed.row;
-        }
-        settings.read = ReadFileSource;
-        settings.source = &job->file;
-        settings.expectedSize = file.size;
-        settings.listener = {job, OnJobProgress, OnJobFinished, OnJobEnded};
-        List.running = first;
-        List.job = StartHashJob(&settings);
-        if (List.job != NULL)
+        if (error == 0 && StartVerifyJob(window, first, end, file))
             break;
-        CloseFileSource(&file);
-        Free(job);
+        if (error == 0)
+            CloseFileSource(&file);
+        bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
         for (uint32_t entry = first; entry < end; entry++)
-            SetOutcome(window, entry, VerifyUnreadable);
+            SetOutcome(window, entry, missing ? VerifyMissing : VerifyUnreadable);
     }
     ShowSummary(window);
 }
@@ -286,6 +292,8 @@ static void ListSavedReport(HWND window, char* text, size_t length)
         return;
     }
     List.entries = static_cast<VerifyEntry*>(Allocate(DigestCount * sizeof(VerifyEntry)));
+    if (List.entries == NULL)
+        return;
     List.count = DigestCount;
     for (int row = 0; row < DigestCount; row++)
         List.entries[row] = {report.input, report.inputLength, row, report.hex[row], DigestHexLength(row),
