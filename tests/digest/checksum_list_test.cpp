@@ -182,13 +182,15 @@ TEST(FindDigestRow, Spellings)
 
 TEST(FindDigestRow, EveryRowByItsNames)
 {
+    // Hex digits of each result, in DigestTable order.
+    const size_t hexLengths[DigestCount] = {8, 4, 4, 8, 8, 32, 32, 32, 40, 40, 64};
     for (int row = 0; row < DigestCount; row++) {
         const char* names[] = {DigestCommandName(row), DigestTagName(row), DigestTable[row].name};
         for (const char* name : names) {
             SCOPED_TRACE(name);
             EXPECT_EQ(row, FindDigestRow(name, strlen(name)));
         }
-        EXPECT_EQ(2 * DigestTable[row].resultLength, DigestHexLength(row));
+        EXPECT_EQ(hexLengths[row], DigestHexLength(row)) << row;
     }
     EXPECT_STREQ("SHA256", DigestTagName(Sha256));
     EXPECT_STREQ("MD5", DigestTagName(Md5));
