@@ -1,5 +1,6 @@
 // The main dialog as built from its template, and its commands.
 #include "dialog_fixture.h"
+#include "own_manifest.h"
 #include "resource_ids.h"
 
 namespace {
@@ -117,10 +118,8 @@ TEST_F(MainDialog, CarriesItsIcon)
 // Common controls 6 for x86, so the controls are drawn with visual styles.
 TEST_F(MainDialog, CarriesTheCommonControlsManifest)
 {
-    HRSRC found = FindResourceA(NULL, MAKEINTRESOURCEA(1), RT_MANIFEST);
-    ASSERT_NE(nullptr, found);
-    std::string manifest(static_cast<const char*>(LockResource(LoadResource(NULL, found))),
-                         SizeofResource(NULL, found));
+    std::string manifest = OwnManifest();
+    ASSERT_FALSE(manifest.empty());
     EXPECT_NE(std::string::npos, manifest.find("name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\" "
                                                "processorArchitecture=\"x86\""));
 }
