@@ -2,8 +2,6 @@
 // from this process, the window's own WM_CLIPBOARDUPDATE awaited, and each
 // box's colours asked for as the edit control asks for them when it paints.
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include "dialog_fixture.h"
 #include "resource_ids.h"
 
@@ -190,8 +188,7 @@ TEST_F(ClipboardMatch, MarksChangeNoText)
     EXPECT_EQ(ExpectedResults("abc"), Results());
     EXPECT_EQ("abc", Text(IDC_INPUT));
     Click(IDC_SAVE);
-    std::ifstream saved(PathOf("saved.txt"), std::ios::binary);
-    std::string report((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+    std::string report = ReadSaved();
     EXPECT_EQ(767u, report.size());
     EXPECT_NE(std::string::npos, report.find("MD5       : 900150983CD24FB0D6963F7D28E17F72\r\n"));
 }

@@ -1,5 +1,7 @@
 #include "dialog_fixture.h"
 #include <shlobj.h>
+#include <fstream>
+#include <iterator>
 #include <commctrl.h>
 #include "app_state.h"
 #include "digest.h"
@@ -106,6 +108,16 @@ std::vector<std::string> DialogFixture::Results() const
 void DialogFixture::Type(const std::string& text) const { SetDlgItemTextA(window, IDC_INPUT, text.c_str()); }
 
 std::string DialogFixture::PathOf(const char* name) const { return folder + "\\" + name; }
+
+std::wstring DialogFixture::WideFolder() const { return std::wstring(folder.begin(), folder.end()); }
+
+std::string DialogFixture::ReadSaved() const
+{
+    std::ifstream saved(PathOf("saved.txt"), std::ios::binary);
+    if (!saved)
+        return "(no file)";
+    return std::string((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+}
 
 std::string DialogFixture::WriteFile(const char* name, const std::string& content) const
 {

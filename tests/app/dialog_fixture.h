@@ -23,6 +23,8 @@ protected:
     std::vector<std::string> Results() const;
     void Type(const std::string& text) const;   // SetDlgItemTextA on the Input box, as an edit would
     std::string PathOf(const char* name) const;  // in the scratch folder
+    std::wstring WideFolder() const;              // the scratch folder's path as a wide string
+    std::string ReadSaved() const;                // saved.txt in the scratch folder, whole; "(no file)" without one
     std::string WriteFile(const char* name, const std::string& content) const;
     void Drop(const std::vector<std::string>& paths, HGLOBAL* handle = nullptr) const;
     void DropWide(const std::wstring& path) const;  // as the shell drops a path in any script

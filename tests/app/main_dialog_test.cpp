@@ -1,5 +1,6 @@
 // The main dialog as built from its template, and its commands.
 #include "dialog_fixture.h"
+#include "own_manifest.h"
 #include "resource_ids.h"
 
 namespace {
@@ -117,10 +118,8 @@ TEST_F(MainDialog, CarriesItsIcon)
 // Common controls 6 for x86, so the controls are drawn with visual styles.
 TEST_F(MainDialog, CarriesTheCommonControlsManifest)
 {
-    HRSRC found = FindResourceA(NULL, MAKEINTRESOURCEA(1), RT_MANIFEST);
-    ASSERT_NE(nullptr, found);
-    std::string manifest(static_cast<const char*>(LockResource(LoadResource(NULL, found))),
-                         SizeofResource(NULL, found));
+    std::string manifest = OwnManifest();
+    ASSERT_FALSE(manifest.empty());
     EXPECT_NE(std::string::npos, manifest.find("name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\" "
                                                "processorArchitecture=\"x86\""));
 }
@@ -227,9 +226,9 @@ HWND FileNameField(HWND dialog)
 
 // A folder named in scripts outside the ANSI code page, Cyrillic and Japanese,
 // holding one file; its wide path.
-std::wstring MakeUnicodeFile(const std::string& folder, const std::string& content)
+std::wstring MakeUnicodeFile(const std::wstring& folder, const std::string& content)
 {
-    std::wstring wideFolder = std::wstring(folder.begin(), folder.end()) + L"\\\u041F\u0440\u0438\u0432\u0435\u0442 \u65E5\u672C\u8A9E";
+    std::wstring wideFolder = folder + L"\\\u041F\u0440\u0438\u0432\u0435\u0442 \u65E5\u672C\u8A9E";
     CreateDirectoryW(wideFolder.c_str(), NULL);
     std::wstring path = wideFolder + L"\\\u0444\u0430\u0439\u043B.bin";
     HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
@@ -242,7 +241,7 @@ std::wstring MakeUnicodeFile(const std::string& folder, const std::string& conte
 
 TEST_F(MainDialog, DroppedUnicodePathIsShownAndHashed)
 {
-    std::wstring path = MakeUnicodeFile(folder, "unicode named");
+    std::wstring path = MakeUnicodeFile(WideFolder(), "unicode named");
     DropWide(path);
     EXPECT_EQ(path, InputTextWide());
     EXPECT_EQ(ExpectedResults("unicode named"), Results());
@@ -250,7 +249,7 @@ TEST_F(MainDialog, DroppedUnicodePathIsShownAndHashed)
 
 TEST_F(MainDialog, FileChosenInTheOpenFileDialogIsHashed)
 {
-    std::wstring path = MakeUnicodeFile(folder, "chosen content");
+    std::wstring path = MakeUnicodeFile(WideFolder(), "chosen content");
     std::string prefill;
     ModalAnswerer choose(window, [&](HWND dialog) {
         HWND field = FileNameField(dialog);

@@ -10,18 +10,6 @@ using SavedReport = DialogFixture;
 
 const std::string kRule(95, '=');
 
-std::string ReadSaved()
-{
-    HANDLE file = CreateFileA("saved.txt", GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
-    if (file == INVALID_HANDLE_VALUE)
-        return "(no file)";
-    std::string content(4096, '\0');
-    DWORD read = 0;
-    ReadFile(file, &content[0], content.size(), &read, NULL);
-    CloseHandle(file);
-    return content.substr(0, read);
-}
-
 std::string ExpectedReport(const std::string& input, const std::vector<std::string>& results)
 {
     const char* const labels[11] = {"Adler32   : ", "CRC16     : ", "CRC16CCITT: ", "CRC32     : ",
@@ -47,7 +35,7 @@ TEST_F(SavedReport, AbcReportByteForByte)
     EXPECT_TRUE(balloon.shown);
     EXPECT_EQ("Report saved", balloon.title);
     EXPECT_EQ(TTI_INFO, balloon.icon);
-    EXPECT_EQ(Utf8(std::wstring(folder.begin(), folder.end()) + L"\\saved.txt"), Utf8(balloon.text));
+    EXPECT_EQ(Utf8(WideFolder() + L"\\saved.txt"), Utf8(balloon.text));
 }
 
 // The Input line holds typed text in the ANSI code page, as it was hashed, even
@@ -70,7 +58,7 @@ TEST_F(SavedReport, InputLineInTheCodePageOrElseInUtf8)
         EXPECT_EQ(ExpectedReport(row.line, Results()), ReadSaved()) << row.line;
     }
     // A dropped path in those scripts: the same.
-    std::wstring dir = std::wstring(folder.begin(), folder.end()) + L"\\\u65E5\u672C";
+    std::wstring dir = WideFolder() + L"\\\u65E5\u672C";
     CreateDirectoryW(dir.c_str(), NULL);
     std::wstring path = dir + L"\\data.bin";
     HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
@@ -148,7 +136,7 @@ TEST_F(SavedReport, LockedReportFileIsLeftAlone)
     EXPECT_TRUE(balloon.shown);
     EXPECT_EQ("Report not saved", balloon.title);
     EXPECT_EQ(TTI_ERROR, balloon.icon);
-    EXPECT_EQ(std::wstring(folder.begin(), folder.end()) + L"\\saved.txt\n" + SystemReason(ERROR_SHARING_VIOLATION),
+    EXPECT_EQ(WideFolder() + L"\\saved.txt\n" + SystemReason(ERROR_SHARING_VIOLATION),
               balloon.text);
     EXPECT_TRUE(IsWindowVisible(window));
     EXPECT_NE(std::string::npos, ReadSaved().find("Input: first\r\n"));

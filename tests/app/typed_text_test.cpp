@@ -1,7 +1,5 @@
 // Typed text hashed as ANSI, UTF-8 or UTF-16LE bytes, chosen in the system
 // menu; the report's Input line holds the same bytes.
-#include <fstream>
-#include <iterator>
 #include "dialog_fixture.h"
 #include "resource_ids.h"
 
@@ -23,12 +21,6 @@ protected:
     bool Checked(UINT command) const
     {
         return (GetMenuState(GetSystemMenu(window, FALSE), command, MF_BYCOMMAND) & MF_CHECKED) != 0;
-    }
-
-    std::string Report() const
-    {
-        std::ifstream saved(PathOf("saved.txt"), std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
     }
 };
 
@@ -86,7 +78,7 @@ TEST_F(TypedText, FileResultsStay)
     EXPECT_EQ(path, Text(IDC_INPUT));
     EXPECT_EQ(ExpectedResults("file content"), Results());
     Click(IDC_SAVE);
-    EXPECT_EQ(764 + path.size(), Report().size());
+    EXPECT_EQ(764 + path.size(), ReadSaved().size());
 }
 
 TEST_F(TypedText, ReportHoldsTheHashedBytes)
@@ -96,7 +88,7 @@ TEST_F(TypedText, ReportHoldsTheHashedBytes)
         Choose(c.command);
         SetDlgItemTextW(window, IDC_INPUT, c.text);
         Click(IDC_SAVE);
-        std::string report = Report();
+        std::string report = ReadSaved();
         EXPECT_EQ(764 + c.bytes.size(), report.size());
         EXPECT_EQ(0u, report.find(std::string(95, '=') + "\r\nInput: " + c.bytes + "\r\n" + std::string(95, '=')));
     }
@@ -113,7 +105,7 @@ TEST_F(TypedText, LongestTextInUtf8)
         bytes += "\xE6\x97\xA5";
     EXPECT_EQ(ExpectedResults(bytes), Results());
     Click(IDC_SAVE);
-    EXPECT_EQ(764 + bytes.size(), Report().size());
+    EXPECT_EQ(764 + bytes.size(), ReadSaved().size());
 }
 
 }  // namespace

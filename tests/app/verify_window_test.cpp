@@ -13,13 +13,6 @@ struct Shown {
     std::string summary;
 };
 
-std::string Utf8(const wchar_t* text)
-{
-    char bytes[4096];
-    int length = WideCharToMultiByte(CP_UTF8, 0, text, -1, bytes, sizeof bytes, NULL, NULL);
-    return std::string(bytes, length > 0 ? length - 1 : 0);
-}
-
 std::string Cell(HWND list, int row, int column)
 {
     wchar_t text[1024] = L"";

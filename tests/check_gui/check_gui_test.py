@@ -22,7 +22,8 @@ sys.path.insert(0, os.path.join(here, "../support"))
 sys.path.insert(0, os.path.join(here, "../gui"))
 from wine_gui import (EndProgram, FindWindow, PrepareWine, Results, ScratchFolder, Screenshot, WaitFor, WindowSize,
                       Xdotool)
-from program_test import FRAME, INPUT_BOX, SAVE, Expect, ExpectReportResults, Program, WindowsPath
+from program_test import (FRAME, INPUT_BOX, SAVE, ChooseInOpenDialog, Expect, ExpectReportResults, Program,
+                          WindowsPath)
 
 GREEN = (144, 238, 144)
 RED = (255, 150, 150)
@@ -180,13 +181,7 @@ def main(exe, probe, artifacts, result_path):
         def Verify(checksum_name, expected_rows, expected_summary):
             """Opens the checksum file through the system menu and waits for the finished list."""
             program.Keys("alt+space", "v")
-            dialog = FindWindow("Open checksum file", 30)
-            Expect(dialog is not None, "no open-file dialog")
-            time.sleep(1)
-            Xdotool("windowfocus", "--sync", dialog)
-            Xdotool("key", "ctrl+a")
-            Xdotool("type", "--delay", 30, WindowsPath(os.path.join(folder, checksum_name)))
-            Xdotool("key", "Return")
+            ChooseInOpenDialog("Open checksum file", os.path.join(folder, checksum_name))
             finished = WaitFor(lambda: (lambda shown: shown if isinstance(shown, tuple) and shown[1] and not
                                         shown[1].startswith("Checking") else None)(VerifyWindow(probe)), 60)
             shown = finished or VerifyWindow(probe)
@@ -271,13 +266,7 @@ def main(exe, probe, artifacts, result_path):
             with open(os.path.join(folder, "big.md2"), "w") as out:
                 out.write("MD2 (big.bin) = %s\n" % ("0" * 32))
             program.Keys("alt+space", "v")
-            dialog = FindWindow("Open checksum file", 30)
-            Expect(dialog is not None, "no open-file dialog")
-            time.sleep(1)
-            Xdotool("windowfocus", "--sync", dialog)
-            Xdotool("key", "ctrl+a")
-            Xdotool("type", "--delay", 30, WindowsPath(os.path.join(folder, "big.md2")))
-            Xdotool("key", "Return")
+            ChooseInOpenDialog("Open checksum file", os.path.join(folder, "big.md2"))
 
             def Progress():
                 shown = VerifyWindow(probe)

@@ -4,6 +4,7 @@
 #include <string.h>
 #include <string>
 #include "checksum_list.h"
+#include "digest_test_util.h"
 
 namespace {
 
@@ -181,13 +182,15 @@ TEST(FindDigestRow, Spellings)
 
 TEST(FindDigestRow, EveryRowByItsNames)
 {
+    // Hex digits of each result, in DigestTable order.
+    const size_t hexLengths[DigestCount] = {8, 4, 4, 8, 8, 32, 32, 32, 40, 40, 64};
     for (int row = 0; row < DigestCount; row++) {
         const char* names[] = {DigestCommandName(row), DigestTagName(row), DigestTable[row].name};
         for (const char* name : names) {
             SCOPED_TRACE(name);
             EXPECT_EQ(row, FindDigestRow(name, strlen(name)));
         }
-        EXPECT_EQ(2 * DigestTable[row].resultLength, DigestHexLength(row));
+        EXPECT_EQ(hexLengths[row], DigestHexLength(row)) << row;
     }
     EXPECT_STREQ("SHA256", DigestTagName(Sha256));
     EXPECT_STREQ("MD5", DigestTagName(Md5));
@@ -238,12 +241,6 @@ TEST(SameHexDigits, EitherCase)
 }
 
 // The report for the Input text "abc", as the window saves it.
-const char* const kAbcResults[DigestCount] = {
-    "024D0127", "9738", "514A", "352441C2", "648CBB73", "DA853B0D3F88D99B30283A69E6DED6BB",
-    "A448017AAF21D8525FC10AE87AA6729D", "900150983CD24FB0D6963F7D28E17F72",
-    "0164B8A914CD2A5E74C4F7FF082C4D97F1EDF880", "A9993E364706816ABA3E25717850C26C9CD0D89D",
-    "BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD",
-};
 const char* const kLabels[DigestCount] = {
     "Adler32   : ", "CRC16     : ", "CRC16CCITT: ", "CRC32     : ", "CRC32b    : ", "MD2       : ",
     "MD4       : ", "MD5       : ", "SHA0      : ", "SHA1      : ", "SHA256    : ",

@@ -3,6 +3,7 @@
 #include <string.h>
 #include <string>
 #include "digest.h"
+#include "digest_test_util.h"
 
 namespace {
 
@@ -88,17 +89,10 @@ TEST(DigestTable, OrderNamesAndLengths)
 // The empty input as the panel shows it after the Input box is cleared.
 TEST(DigestTable, EmptyInputTexts)
 {
-    const char* const expected[DigestCount] = {
-        "00000001", "0000", "FFFF", "00000000", "00000000",
-        "8350E5A3E24C153DF2275C9F80692773", "31D6CFE0D16AE931B73C59D7E0C089C0",
-        "D41D8CD98F00B204E9800998ECF8427E", "F96CEA198AD1DD5617AC084A3D92C6107708C0EF",
-        "DA39A3EE5E6B4B0D3255BFEF95601890AFD80709",
-        "E3B0C44298FC1C149AFBF4C8996FB92427AE41E4649B934CA495991B7852B855",
-    };
     for (int i = 0; i < DigestCount; i++) {
         char text[LongestDigestHex + 1];
         FormatDigestHex(DigestTable[i].function(nullptr, 0), DigestTable[i].resultLength, text);
-        EXPECT_STREQ(expected[i], text) << DigestTable[i].name;
+        EXPECT_STREQ(kEmptyResults[i], text) << DigestTable[i].name;
     }
 }
 

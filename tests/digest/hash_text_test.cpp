@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <string.h>
 #include <string>
+#include "digest_test_util.h"
 #include "hash_text.h"
 
 namespace {
@@ -87,22 +88,6 @@ TEST(ReadPastedHash, TooLongATextIsNoHash)
     EXPECT_EQ(32u, ReadPastedHash(line.data(), line.size(), hex));
 }
 
-// The results of "abc", in DigestTable order.
-const char* const kAbc[DigestCount] = {
-    "024D0127", "9738", "514A", "352441C2", "648CBB73",
-    "DA853B0D3F88D99B30283A69E6DED6BB", "A448017AAF21D8525FC10AE87AA6729D",
-    kMd5Abc, "0164B8A914CD2A5E74C4F7FF082C4D97F1EDF880",
-    "A9993E364706816ABA3E25717850C26C9CD0D89D", kSha256Abc,
-};
-// The results of empty input: CRC32 and CRC32b are equal.
-const char* const kEmpty[DigestCount] = {
-    "00000001", "0000", "FFFF", "00000000", "00000000",
-    "8350E5A3E24C153DF2275C9F80692773", "31D6CFE0D16AE931B73C59D7E0C089C0",
-    "D41D8CD98F00B204E9800998ECF8427E", "F96CEA198AD1DD5617AC084A3D92C6107708C0EF",
-    "DA39A3EE5E6B4B0D3255BFEF95601890AFD80709",
-    "E3B0C44298FC1C149AFBF4C8996FB92427AE41E4649B934CA495991B7852B855",
-};
-
 struct MarkCase {
     const char* name;
     const char* const* results;
@@ -111,21 +96,21 @@ struct MarkCase {
 };
 
 const MarkCase kMarks[] = {
-    {"md5 matches", kAbc, kMd5Abc, ".......M..."},
-    {"sha256 matches", kAbc, kSha256Abc, "..........M"},
-    {"crc16 matches, short", kAbc, "9738", ".M........."},
-    {"adler32 matches", kAbc, "024D0127", "M.........."},
-    {"both crc32 match", kEmpty, "00000000", "...MM......"},
-    {"lower case matches", kAbc, "900150983cd24fb0d6963f7d28e17f72", ".......M..."},
-    {"32 digits, none equal: the three of that length", kAbc, "900150983CD24FB0D6963F7D28E17F73", ".....DDD..."},
-    {"40 digits, none equal", kAbc, "A9993E364706816ABA3E25717850C26C9CD0D89E", "........DD."},
-    {"64 digits, none equal", kAbc, "BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AE", "..........D"},
-    {"63 digits: no result has them", kAbc, kSha256Abc + 1, "..........."},
-    {"8 digits, none equal", kAbc, "12345678", "D..DD......"},
-    {"4 digits, none equal: too short to accuse", kAbc, "1234", "..........."},
-    {"7 digits, none equal", kAbc, "1234567", "..........."},
-    {"a length no result has", kAbc, "0123456789", "..........."},
-    {"no hash", kAbc, "", "..........."},
+    {"md5 matches", kAbcResults, kMd5Abc, ".......M..."},
+    {"sha256 matches", kAbcResults, kSha256Abc, "..........M"},
+    {"crc16 matches, short", kAbcResults, "9738", ".M........."},
+    {"adler32 matches", kAbcResults, "024D0127", "M.........."},
+    {"both crc32 match", kEmptyResults, "00000000", "...MM......"},
+    {"lower case matches", kAbcResults, "900150983cd24fb0d6963f7d28e17f72", ".......M..."},
+    {"32 digits, none equal: the three of that length", kAbcResults, "900150983CD24FB0D6963F7D28E17F73", ".....DDD..."},
+    {"40 digits, none equal", kAbcResults, "A9993E364706816ABA3E25717850C26C9CD0D89E", "........DD."},
+    {"64 digits, none equal", kAbcResults, "BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AE", "..........D"},
+    {"63 digits: no result has them", kAbcResults, kSha256Abc + 1, "..........."},
+    {"8 digits, none equal", kAbcResults, "12345678", "D..DD......"},
+    {"4 digits, none equal: too short to accuse", kAbcResults, "1234", "..........."},
+    {"7 digits, none equal", kAbcResults, "1234567", "..........."},
+    {"a length no result has", kAbcResults, "0123456789", "..........."},
+    {"no hash", kAbcResults, "", "..........."},
 };
 
 std::string Letters(const ResultMark marks[DigestCount])
@@ -153,10 +138,10 @@ TEST(MarkResults, NothingUntilEveryResultIsShown)
     for (const char* text : notYet) {
         for (int pending : {0, 5, 7}) {
             const char* results[DigestCount];
-            memcpy(results, kAbc, sizeof results);
+            memcpy(results, kAbcResults, sizeof results);
             results[pending] = text;
             ResultMark marks[DigestCount];
-            MarkResults(pending == 7 ? kAbc[0] : kMd5Abc, results, marks);
+            MarkResults(pending == 7 ? kAbcResults[0] : kMd5Abc, results, marks);
             EXPECT_EQ("...........", Letters(marks)) << "row " << pending << " showing \"" << text << "\"";
         }
     }

@@ -5,21 +5,15 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <string>
+#include "own_manifest.h"
 
 namespace {
-
-std::string OwnManifest()
-{
-    HRSRC found = FindResourceA(NULL, MAKEINTRESOURCEA(1), RT_MANIFEST);
-    if (found == NULL)
-        return "";
-    return std::string(static_cast<const char*>(LockResource(LoadResource(NULL, found))), SizeofResource(NULL, found));
-}
 
 // Windows 10 1703 and later read the first, older systems only the second.
 TEST(DpiAwareness, ManifestDeclaresPerMonitorWithFallbacks)
 {
     std::string manifest = OwnManifest();
+    ASSERT_FALSE(manifest.empty());
     EXPECT_NE(std::string::npos, manifest.find(">PerMonitorV2, PerMonitor</dpiAwareness>")) << manifest;
     EXPECT_NE(std::string::npos, manifest.find(">true/pm</dpiAware>")) << manifest;
 }
@@ -36,6 +30,7 @@ TEST(DpiAwareness, ManifestSupportsWindows7To11)
         {"10 and 11", "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"},
     };
     std::string manifest = OwnManifest();
+    ASSERT_FALSE(manifest.empty());
     for (const Case& c : kCases)
         EXPECT_NE(std::string::npos, manifest.find(std::string("<supportedOS Id=\"") + c.id + "\"/>"))
             << "Windows " << c.windows;

@@ -23,6 +23,7 @@ sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../support"))
 from wine_gui import (EndProgram, ExitCode, FindWindow, PrepareWine, Results, ScratchFolder, StartProgram, WaitFor,
                       Xdotool)
+from program_test import WindowsPath
 
 LARGE_MIB = 400      # MD2 alone needs far longer than the checks that end it early
 UNICODE_MIB = 3      # above what is hashed before the open-file dialog's return is handled
@@ -56,10 +57,6 @@ class Probe:
     def Close(self):
         self.process.stdin.close()
         self.process.wait(timeout=20)
-
-
-def WindowsPath(path):
-    return "Z:" + path.replace("/", "\\")
 
 
 def Peers(path=None, data=None):

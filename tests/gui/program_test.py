@@ -101,6 +101,18 @@ def WindowsPath(path):
     return "Z:" + path.replace("/", "\\")
 
 
+def ChooseInOpenDialog(title, path):
+    """Waits for the open-file dialog of that title, types the Windows form of
+    path into its name field and presses Return."""
+    dialog = FindWindow(title, 30)
+    Expect(dialog is not None, "no open-file dialog")
+    time.sleep(1)
+    Xdotool("windowfocus", "--sync", dialog)
+    Xdotool("key", "ctrl+a")
+    Xdotool("type", "--delay", 30, WindowsPath(path))
+    Xdotool("key", "Return")
+
+
 def main(exe, artifacts, result_path):
     os.makedirs(artifacts, exist_ok=True)
     PrepareWine()
@@ -168,13 +180,7 @@ def main(exe, artifacts, result_path):
             with open(chosen, "wb") as out:
                 out.write(content)
             program.Click(BROWSE)
-            dialog = FindWindow("Open", 30)
-            Expect(dialog is not None, "no open-file dialog")
-            time.sleep(1)
-            Xdotool("windowfocus", "--sync", dialog)
-            Xdotool("key", "ctrl+a")
-            Xdotool("type", "--delay", 30, WindowsPath(chosen))
-            Xdotool("key", "Return")
+            ChooseInOpenDialog("Open", chosen)
             Expect(WaitFor(lambda: not Xdotool("search", "--name", "^Open$"), 10), "the open-file dialog stayed")
             time.sleep(0.5)
             os.remove(saved)

@@ -9,14 +9,8 @@ import os
 import random
 import sys
 
-from harness import Run, RunCommand, RunTests, WriteFile
+from harness import ABC, LABELS, Run, RunCommand, RunTests, WriteFile
 
-LABELS = ["Adler32", "CRC16", "CRC16CCITT", "CRC32", "CRC32b", "MD2", "MD4", "MD5", "SHA0", "SHA1", "SHA256"]
-# The eleven results of the three bytes "abc", as the window's report example shows them.
-ABC = ["024D0127", "9738", "514A", "352441C2", "648CBB73", "DA853B0D3F88D99B30283A69E6DED6BB",
-       "A448017AAF21D8525FC10AE87AA6729D", "900150983CD24FB0D6963F7D28E17F72",
-       "0164B8A914CD2A5E74C4F7FF082C4D97F1EDF880", "A9993E364706816ABA3E25717850C26C9CD0D89D",
-       "BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD"]
 MALFORMED = "this line is not a checksum\n"
 CHECK_OPTIONS = [[], ["--quiet"], ["--status"], ["--strict"], ["-w"], ["--ignore-missing"], ["--strict", "-w"],
                  ["--quiet", "-w"], ["-w", "--status"]]

@@ -12,9 +12,7 @@ import subprocess
 import sys
 import zlib
 
-from harness import MHCALC, Run, RunCommand, RunTests, WriteFile
-
-LABELS = ["Adler32", "CRC16", "CRC16CCITT", "CRC32", "CRC32b", "MD2", "MD4", "MD5", "SHA0", "SHA1", "SHA256"]
+from harness import ABC, LABELS, MHCALC, Run, RunCommand, RunTests, WriteFile
 
 
 def ParseBlocks(stdout):
@@ -240,17 +238,13 @@ def TestLinesEqualThePeers(work):
 def TestAllAlgorithmsOfAbc(work):
     """-a all in DigestTable order, each algorithm once however often it is named;
     the values of "abc" as the saved report's example shows them."""
-    expected = ["024D0127", "9738", "514A", "352441C2", "648CBB73", "DA853B0D3F88D99B30283A69E6DED6BB",
-                "A448017AAF21D8525FC10AE87AA6729D", "900150983CD24FB0D6963F7D28E17F72",
-                "0164B8A914CD2A5E74C4F7FF082C4D97F1EDF880", "A9993E364706816ABA3E25717850C26C9CD0D89D",
-                "BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD"]
     code, out, err = Run(["-a", "all", "--uppercase", "--text", "abc"])
-    assert (code, err) == (0, "") and out == "".join("%s  abc\n" % h for h in expected), out
+    assert (code, err) == (0, "") and out == "".join("%s  abc\n" % h for h in ABC), out
     tags = ["ADLER32", "CRC16", "CRC16CCITT", "CRC32", "CRC32B", "MD2", "MD4", "MD5", "SHA0", "SHA1", "SHA256"]
     code, out, _ = Run(["--tag"], stdin="abc")
-    assert out == "".join("%s (-) = %s\n" % (t, h.lower()) for t, h in zip(tags, expected)), out
+    assert out == "".join("%s (-) = %s\n" % (t, h.lower()) for t, h in zip(tags, ABC)), out
     code, out, _ = Run(["-a", "sha256", "-a", "MD5", "-a", "sha-256", "--text", "abc"])
-    assert out == "%s  abc\n%s  abc\n" % (expected[10].lower(), expected[7].lower()), out
+    assert out == "%s  abc\n%s  abc\n" % (ABC[10].lower(), ABC[7].lower()), out
 
 
 def TestPeersCheckOurLines(work):

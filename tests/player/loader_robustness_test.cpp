@@ -193,8 +193,6 @@ const char* const kSharedModules[] = {
     "vibrato.xm", "waveform-control-autovibrato.xm", "waveform-control-tremolo.xm",
 };
 
-std::string SharedModule(const std::string& name) { return std::string(SharedModulesFolder) + "/" + name; }
-
 TEST_F(LoaderRobustness, RealModulesLoadAndKeepTheInvariants)
 {
     std::vector<std::string> names;
@@ -205,7 +203,7 @@ TEST_F(LoaderRobustness, RealModulesLoadAndKeepTheInvariants)
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         Bytes image;
-        ASSERT_TRUE(ReadWholeFile(SharedModule(name), &image));
+        ASSERT_TRUE(ReadWholeFile(SharedModulePath(name), &image));
         EXPECT_TRUE(LoadImage(image)) << "refused";
         EXPECT_LE(Source.readPosition, Source.imageSize);
         EXPECT_EQ("", ModuleInvariantFault());
@@ -220,7 +218,7 @@ TEST_F(LoaderRobustness, DreamCandyListsAsPublished)
     if (!ListSharedModules(&names))
         GTEST_SKIP() << SharedModulesFolder << " is absent";
     Bytes image;
-    ASSERT_TRUE(ReadWholeFile(SharedModule("dream-candy.xm"), &image));
+    ASSERT_TRUE(ReadWholeFile(SharedModulePath("dream-candy.xm"), &image));
     ASSERT_TRUE(LoadImage(image));
     EXPECT_EQ(143634, Source.readPosition);
     EXPECT_EQ(24u, Module.channelCount);

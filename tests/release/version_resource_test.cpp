@@ -6,6 +6,7 @@
 #include <stdio.h>
 #include <string>
 #include <vector>
+#include "own_manifest.h"
 
 namespace {
 
@@ -59,9 +60,8 @@ TEST(VersionResource, TextsAreTheProjectVersion)
 
 TEST(VersionResource, ManifestIdentityIsTheProjectVersion)
 {
-    HRSRC found = FindResourceA(NULL, MAKEINTRESOURCEA(1), RT_MANIFEST);
-    ASSERT_NE(nullptr, found);
-    std::string manifest(static_cast<const char*>(LockResource(LoadResource(NULL, found))), SizeofResource(NULL, found));
+    std::string manifest = OwnManifest();
+    ASSERT_FALSE(manifest.empty());
     std::string identity = "name=\"Morvane.HashCalculator\" version=\"" + std::string(kProjectVersion) + ".0\"";
     EXPECT_NE(std::string::npos, manifest.find(identity)) << manifest;
 }

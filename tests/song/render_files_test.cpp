@@ -166,7 +166,7 @@ TEST(RenderFiles, SharedModulesRenderWithoutFault)
     const uint32_t Blocks = 10 * OutputRate / MixBlockFrames;
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
-        std::vector<uint8_t> image = FileBytes(std::string(SharedModulesFolder) + "/" + name);
+        std::vector<uint8_t> image = FileBytes(SharedModulePath(name));
         if (!Load(image)) {
             ADD_FAILURE() << "refused: every shared module is a well-formed one";
             continue;

@@ -52,3 +52,5 @@ bool ListSharedModules(std::vector<std::string>* names)
     std::sort(names->begin(), names->end());
     return true;
 }
+
+std::string SharedModulePath(const std::string& name) { return std::string(SharedModulesFolder) + "/" + name; }

@@ -21,3 +21,6 @@ extern const char* const SharedModulesFolder;
 // The names of the .xm files in SharedModulesFolder, sorted; false when the
 // folder cannot be opened (it is absent: the tests over it skip).
 bool ListSharedModules(std::vector<std::string>* names);
+
+// The path of the file of that name in SharedModulesFolder.
+std::string SharedModulePath(const std::string& name);
