@@ -11,7 +11,6 @@ not visible from another process; tests/playback counts it in-process over
 the same twenty starts and stops.
 """
 import os
-import subprocess
 import sys
 import time
 import traceback
@@ -26,19 +25,10 @@ WS_EX_LAYERED = 0x80000
 ROUNDS = 20
 
 
-class Probe:
-    def __init__(self, path):
-        self.process = subprocess.Popen(["wine", path], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                        stderr=subprocess.DEVNULL, text=True)
-
+class Probe(wine_gui.Probe):
     def Ask(self, command):
-        self.process.stdin.write(command + "\n")
-        self.process.stdin.flush()
-        return self.process.stdout.readline().split()
-
-    def Close(self):
-        self.process.stdin.close()
-        self.process.wait(timeout=20)
+        """The answer's words."""
+        return super().Ask(command).split()
 
 
 def CaptureSize():

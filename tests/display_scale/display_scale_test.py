@@ -45,20 +45,11 @@ def RestartWine(dpi):
     Run("wine", "cmd", "/c", "exit")
 
 
-class Probe:
-    def __init__(self, path):
-        self.process = subprocess.Popen(["wine", path], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                        stderr=subprocess.DEVNULL, text=True)
-
+class Probe(wine_gui.Probe):
     def Ask(self, command):
-        self.process.stdin.write(command + "\n")
-        self.process.stdin.flush()
-        answer = self.process.stdout.readline().split()
+        """The answer's numbers; None for "none"."""
+        answer = super().Ask(command).split()
         return None if answer == ["none"] else [int(word) for word in answer]
-
-    def Close(self):
-        self.process.stdin.close()
-        self.process.wait(timeout=20)
 
 
 def Rects(numbers):

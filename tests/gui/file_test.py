@@ -21,6 +21,7 @@ import zlib
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../support"))
+import wine_gui
 from wine_gui import (EndProgram, ExitCode, FindWindow, PrepareWine, Results, ScratchFolder, StartProgram, WaitFor,
                       Xdotool)
 from program_test import WindowsPath
@@ -32,16 +33,7 @@ INPUT, ADLER32, CRC32, MD2, MD5, SHA1, SHA256 = 0, 1, 4, 6, 8, 10, 11
 BROWSE, ABOUT, INPUT_BOX, SAVE, EXIT = 1213, 1215, 1001, 1216, 1220
 
 
-class Probe:
-    def __init__(self, path):
-        self.process = subprocess.Popen(["wine", path], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                        stderr=subprocess.DEVNULL, encoding="utf-8")
-
-    def Ask(self, command):
-        self.process.stdin.write(command + "\n")
-        self.process.stdin.flush()
-        return self.process.stdout.readline().rstrip("\n")
-
+class Probe(wine_gui.Probe):
     def Texts(self):
         """[Input, Adler32, CRC16, ..., SHA-256] as the window shows them."""
         return self.Ask("texts").split("\t")
@@ -53,10 +45,6 @@ class Probe:
     def Click(self, control):
         x, y = self.Ask("centre %d" % control).split()
         Xdotool("mousemove", x, y, "click", 1)
-
-    def Close(self):
-        self.process.stdin.close()
-        self.process.wait(timeout=20)
 
 
 def Peers(path=None, data=None):

@@ -90,6 +90,25 @@ def Screenshot(path, window="root", rect=None):
     return subprocess.run(command + [path]).returncode == 0
 
 
+class Probe:
+    """A probe program beside the one under test, in the same Wine prefix: a
+    command a line on its input, an answer a line on its output."""
+
+    def __init__(self, path):
+        self.process = subprocess.Popen(["wine", path], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                        stderr=subprocess.DEVNULL, encoding="utf-8")
+
+    def Ask(self, command):
+        """The answer, without its line end."""
+        self.process.stdin.write(command + "\n")
+        self.process.stdin.flush()
+        return self.process.stdout.readline().rstrip("\n")
+
+    def Close(self):
+        self.process.stdin.close()
+        self.process.wait(timeout=20)
+
+
 class Results:
     """The cases of one run. A failure marks the current case and the run goes
     on; a case ends where the next one starts."""
