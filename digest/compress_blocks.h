@@ -40,6 +40,11 @@ static const uint32_t MdInitial[4] = {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x1032
 static const uint32_t ShaInitial[5] = {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476, 0xC3D2E1F0};
 static const uint32_t Sha256Initial[8] = {0x6A09E667, 0xBB67AE85, 0x3C6EF372, 0xA54FF53A,
                                           0x510E527F, 0x9B05688C, 0x1F83D9AB, 0x5BE0CD19};
+// SHA-512's start values (FIPS 180-4), which BLAKE2b takes as its IV; BLAKE3's
+// IV is SHA-256's.
+static const uint64_t Sha512Initial[8] = {0x6A09E667F3BCC908, 0xBB67AE8584CAA73B, 0x3C6EF372FE94F82B,
+                                          0xA54FF53A5F1D36F1, 0x510E527FADE682D1, 0x9B05688C2B3E6C1F,
+                                          0x1F83D9ABFB41BD6B, 0x5BE0CD19137E2179};
 
 // The checksums' start values (their cores chain: the start is the previous result).
 enum : uint32_t { Adler32Start = 1, Crc16Start = 0, Crc16CcittStart = 0xFFFF, Crc32Start = 0, Crc32bStart = 0 };

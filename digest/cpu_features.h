@@ -11,7 +11,8 @@ enum CpuFeature {
     CpuSse41 = 1 << 3,
     CpuPclmul = 1 << 4,
     CpuSha = 1 << 5,
-    CpuAllFeatures = (1 << 6) - 1,
+    CpuAvx2 = 1 << 6,      // only where the system also saves the 256-bit registers
+    CpuAllFeatures = (1 << 7) - 1,
 };
 
 // The environment variable that turns features off for a whole process:
@@ -22,7 +23,7 @@ enum CpuFeature {
 uint32_t DetectCpuFeatures();
 
 // The features named in a setting of CPU_FEATURES_OFF_VARIABLE: "slicing",
-// "sse2", "ssse3", "sse41", "pclmul", "sha" or "all". Unknown names are ignored.
+// "sse2", "ssse3", "sse41", "pclmul", "sha", "avx2" or "all". Unknown names are ignored.
 uint32_t ParseCpuFeatures(const char* names);
 
 // A fast path's own code generation; on i686 it also realigns the stack,

@@ -75,6 +75,15 @@ uint32_t ChooseDigestPaths(uint32_t features)
         paths.sha256 = Sha256BlocksShaNi;
         paths.features |= CpuSha | CpuSse41 | CpuSsse3;
     }
+    if (Has(features, CpuAvx2)) {
+        paths.blake2b = Blake2bBlocksAvx2;
+        paths.blake3 = HashBlake3ManyAvx2;
+        paths.features |= CpuAvx2;
+    } else if (Has(features, CpuSse41)) {
+        paths.blake2b = Blake2bBlocksSse41;
+        paths.blake3 = HashBlake3ManySse41;
+        paths.features |= CpuSse41;
+    }
     ChosenDigestPaths = paths;
     return paths.features;
 }

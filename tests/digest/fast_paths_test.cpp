@@ -128,6 +128,7 @@ TEST(CpuFeatures, NamesTurnFeaturesOff)
         {"pclmul,ssse3", CpuPclmul | CpuSsse3},
         {"slicing,sse2,sse41", CpuSlicing | CpuSse2 | CpuSse41},
         {"all", CpuAllFeatures},
+        {"avx2,sse41", CpuAvx2 | CpuSse41},
         {"avx,sha,", CpuSha},
         {"shaa,sh", 0},
     };
@@ -145,6 +146,8 @@ TEST(CpuFeatures, StartChoiceLeavesOutWhatTheEnvironmentTurnsOff)
     if (off == CpuAllFeatures) {
         EXPECT_EQ(nullptr, ChosenDigestPaths.crc32);
         EXPECT_EQ(nullptr, ChosenDigestPaths.sha256);
+        EXPECT_EQ(nullptr, ChosenDigestPaths.blake2b);
+        EXPECT_EQ(nullptr, ChosenDigestPaths.blake3);
     }
 }
 

@@ -1,0 +1,198 @@
+// BLAKE3 over several inputs at once: SSE4.1 hashes four, AVX2 eight, each
+// input in its own lane. Word i of the state is one register holding word i
+// of every input's state, so G runs as in the portable code, on all lanes.
+// The blocks are read row by row (one input's 64 bytes) and transposed into
+// those registers; the chaining values are transposed back at the end.
+#include <immintrin.h>
+#include "blake3_nodes.h"
+#include "compress_blocks.h"
+#include "cpu_features.h"
+#include "fast_paths.h"
+
+enum { SseLanes = 4, AvxLanes = 8 };
+
+// ---- SSE4.1 ----
+
+static inline FAST_PATH("sse4.1") __m128i Add(__m128i a, __m128i b) { return _mm_add_epi32(a, b); }
+static inline FAST_PATH("sse4.1") __m128i Xor(__m128i a, __m128i b) { return _mm_xor_si128(a, b); }
+static inline FAST_PATH("sse4.1") __m128i Rotate16(__m128i x)
+{
+    return _mm_shuffle_epi8(x, _mm_setr_epi8(2, 3, 0, 1, 6, 7, 4, 5, 10, 11, 8, 9, 14, 15, 12, 13));
+}
+static inline FAST_PATH("sse4.1") __m128i Rotate12(__m128i x) { return _mm_or_si128(_mm_srli_epi32(x, 12), _mm_slli_epi32(x, 20)); }
+static inline FAST_PATH("sse4.1") __m128i Rotate8(__m128i x)
+{
+    return _mm_shuffle_epi8(x, _mm_setr_epi8(1, 2, 3, 0, 5, 6, 7, 4, 9, 10, 11, 8, 13, 14, 15, 12));
+}
+static inline FAST_PATH("sse4.1") __m128i Rotate7(__m128i x) { return _mm_or_si128(_mm_srli_epi32(x, 7), _mm_slli_epi32(x, 25)); }
+
+// Rows r[0..3] of four words become columns.
+static inline FAST_PATH("sse4.1") void Transpose4(__m128i r[4])
+{
+    __m128i t0 = _mm_unpacklo_epi32(r[0], r[1]), t1 = _mm_unpackhi_epi32(r[0], r[1]);
+    __m128i t2 = _mm_unpacklo_epi32(r[2], r[3]), t3 = _mm_unpackhi_epi32(r[2], r[3]);
+    r[0] = _mm_unpacklo_epi64(t0, t2);
+    r[1] = _mm_unpackhi_epi64(t0, t2);
+    r[2] = _mm_unpacklo_epi64(t1, t3);
+    r[3] = _mm_unpackhi_epi64(t1, t3);
+}
+
+// ---- AVX2 ----
+
+static inline FAST_PATH("avx2") __m256i Add(__m256i a, __m256i b) { return _mm256_add_epi32(a, b); }
+static inline FAST_PATH("avx2") __m256i Xor(__m256i a, __m256i b) { return _mm256_xor_si256(a, b); }
+static inline FAST_PATH("avx2") __m256i Rotate16(__m256i x)
+{
+    return _mm256_shuffle_epi8(x, _mm256_setr_epi8(2, 3, 0, 1, 6, 7, 4, 5, 10, 11, 8, 9, 14, 15, 12, 13,
+                                                   2, 3, 0, 1, 6, 7, 4, 5, 10, 11, 8, 9, 14, 15, 12, 13));
+}
+static inline FAST_PATH("avx2") __m256i Rotate12(__m256i x) { return _mm256_or_si256(_mm256_srli_epi32(x, 12), _mm256_slli_epi32(x, 20)); }
+static inline FAST_PATH("avx2") __m256i Rotate8(__m256i x)
+{
+    return _mm256_shuffle_epi8(x, _mm256_setr_epi8(1, 2, 3, 0, 5, 6, 7, 4, 9, 10, 11, 8, 13, 14, 15, 12,
+                                                   1, 2, 3, 0, 5, 6, 7, 4, 9, 10, 11, 8, 13, 14, 15, 12));
+}
+static inline FAST_PATH("avx2") __m256i Rotate7(__m256i x) { return _mm256_or_si256(_mm256_srli_epi32(x, 7), _mm256_slli_epi32(x, 25)); }
+
+// Rows r[0..7] of eight words become columns.
+static inline FAST_PATH("avx2") void Transpose8(__m256i r[8])
+{
+    __m256i t[8], u[8];
+    for (int i = 0; i < 8; i += 2) {
+        t[i] = _mm256_unpacklo_epi32(r[i], r[i + 1]);
+        t[i + 1] = _mm256_unpackhi_epi32(r[i], r[i + 1]);
+    }
+    for (int i = 0; i < 8; i += 4) {
+        u[i] = _mm256_unpacklo_epi64(t[i], t[i + 2]);
+        u[i + 1] = _mm256_unpackhi_epi64(t[i], t[i + 2]);
+        u[i + 2] = _mm256_unpacklo_epi64(t[i + 1], t[i + 3]);
+        u[i + 3] = _mm256_unpackhi_epi64(t[i + 1], t[i + 3]);
+    }
+    for (int i = 0; i < 4; i++) {
+        r[i] = _mm256_permute2x128_si256(u[i], u[i + 4], 0x20);
+        r[i + 4] = _mm256_permute2x128_si256(u[i], u[i + 4], 0x31);
+    }
+}
+
+// ---- the rounds, for either width ----
+
+#define LANES_G(a, b, c, d, x, y)                                 \
+    v[a] = Add(Add(v[a], v[b]), x); v[d] = Rotate16(Xor(v[d], v[a])); \
+    v[c] = Add(v[c], v[d]);         v[b] = Rotate12(Xor(v[b], v[c])); \
+    v[a] = Add(Add(v[a], v[b]), y); v[d] = Rotate8(Xor(v[d], v[a]));  \
+    v[c] = Add(v[c], v[d]);         v[b] = Rotate7(Xor(v[b], v[c]));
+
+#define LANES_ROUND(r)                                                        \
+    {                                                                         \
+        constexpr const uint8_t* s = Blake3Order.word[r];                     \
+        LANES_G(0, 4, 8, 12, m[s[0]], m[s[1]]) LANES_G(1, 5, 9, 13, m[s[2]], m[s[3]])     \
+        LANES_G(2, 6, 10, 14, m[s[4]], m[s[5]]) LANES_G(3, 7, 11, 15, m[s[6]], m[s[7]])   \
+        LANES_G(0, 5, 10, 15, m[s[8]], m[s[9]]) LANES_G(1, 6, 11, 12, m[s[10]], m[s[11]]) \
+        LANES_G(2, 7, 8, 13, m[s[12]], m[s[13]]) LANES_G(3, 4, 9, 14, m[s[14]], m[s[15]]) \
+    }
+
+#define LANES_ROUNDS LANES_ROUND(0) LANES_ROUND(1) LANES_ROUND(2) LANES_ROUND(3) LANES_ROUND(4) LANES_ROUND(5) LANES_ROUND(6)
+
+// Four inputs, `stride` bytes apart.
+static FAST_PATH("sse4.1") void HashFour(const uint8_t* data, size_t stride, uint32_t blocks, uint64_t counter,
+                                         uint32_t counterStep, uint32_t flags, uint32_t firstFlags,
+                                         uint32_t lastFlags, uint32_t* out)
+{
+    __m128i h[8];
+    for (int i = 0; i < 8; i++)
+        h[i] = _mm_set1_epi32((int)Sha256Initial[i]);
+    uint32_t low[SseLanes], high[SseLanes];
+    for (int lane = 0; lane < SseLanes; lane++) {
+        uint64_t laneCounter = counter + (uint64_t)lane * counterStep;
+        low[lane] = (uint32_t)laneCounter;
+        high[lane] = (uint32_t)(laneCounter >> 32);
+    }
+    const __m128i counterLow = _mm_loadu_si128((const __m128i*)low);
+    const __m128i counterHigh = _mm_loadu_si128((const __m128i*)high);
+    for (uint32_t b = 0; b < blocks; b++) {
+        __m128i m[16];
+        for (int group = 0; group < 4; group++) {
+            for (int lane = 0; lane < SseLanes; lane++)
+                m[4 * group + lane] = _mm_loadu_si128((const __m128i*)(data + lane * stride + 64 * b + 16 * group));
+            Transpose4(m + 4 * group);
+        }
+        uint32_t blockFlags = flags | (b == 0 ? firstFlags : 0) | (b + 1 == blocks ? lastFlags : 0);
+        __m128i v[16] = {h[0], h[1], h[2], h[3], h[4], h[5], h[6], h[7],
+                         _mm_set1_epi32((int)Sha256Initial[0]), _mm_set1_epi32((int)Sha256Initial[1]),
+                         _mm_set1_epi32((int)Sha256Initial[2]), _mm_set1_epi32((int)Sha256Initial[3]),
+                         counterLow, counterHigh, _mm_set1_epi32(64), _mm_set1_epi32((int)blockFlags)};
+        LANES_ROUNDS
+        for (int i = 0; i < 8; i++)
+            h[i] = Xor(v[i], v[i + 8]);
+    }
+    Transpose4(h);
+    Transpose4(h + 4);
+    for (int lane = 0; lane < SseLanes; lane++) {
+        _mm_storeu_si128((__m128i*)(out + 8 * lane), h[lane]);
+        _mm_storeu_si128((__m128i*)(out + 8 * lane + 4), h[4 + lane]);
+    }
+}
+
+static FAST_PATH("avx2") void HashEight(const uint8_t* data, size_t stride, uint32_t blocks, uint64_t counter,
+                                        uint32_t counterStep, uint32_t flags, uint32_t firstFlags,
+                                        uint32_t lastFlags, uint32_t* out)
+{
+    __m256i h[8];
+    for (int i = 0; i < 8; i++)
+        h[i] = _mm256_set1_epi32((int)Sha256Initial[i]);
+    uint32_t low[AvxLanes], high[AvxLanes];
+    for (int lane = 0; lane < AvxLanes; lane++) {
+        uint64_t laneCounter = counter + (uint64_t)lane * counterStep;
+        low[lane] = (uint32_t)laneCounter;
+        high[lane] = (uint32_t)(laneCounter >> 32);
+    }
+    const __m256i counterLow = _mm256_loadu_si256((const __m256i*)low);
+    const __m256i counterHigh = _mm256_loadu_si256((const __m256i*)high);
+    for (uint32_t b = 0; b < blocks; b++) {
+        __m256i m[16];
+        for (int half = 0; half < 2; half++) {
+            for (int lane = 0; lane < AvxLanes; lane++)
+                m[8 * half + lane] = _mm256_loadu_si256((const __m256i*)(data + lane * stride + 64 * b + 32 * half));
+            Transpose8(m + 8 * half);
+        }
+        uint32_t blockFlags = flags | (b == 0 ? firstFlags : 0) | (b + 1 == blocks ? lastFlags : 0);
+        __m256i v[16] = {h[0], h[1], h[2], h[3], h[4], h[5], h[6], h[7],
+                         _mm256_set1_epi32((int)Sha256Initial[0]), _mm256_set1_epi32((int)Sha256Initial[1]),
+                         _mm256_set1_epi32((int)Sha256Initial[2]), _mm256_set1_epi32((int)Sha256Initial[3]),
+                         counterLow, counterHigh, _mm256_set1_epi32(64), _mm256_set1_epi32((int)blockFlags)};
+        LANES_ROUNDS
+        for (int i = 0; i < 8; i++)
+            h[i] = Xor(v[i], v[i + 8]);
+    }
+    Transpose8(h);
+    for (int lane = 0; lane < AvxLanes; lane++)
+        _mm256_storeu_si256((__m256i*)(out + 8 * lane), h[lane]);
+}
+
+FAST_PATH("sse4.1")
+void HashBlake3ManySse41(const uint8_t* data, size_t count, uint32_t blocks, uint64_t counter, uint32_t counterStep,
+                         uint32_t flags, uint32_t firstFlags, uint32_t lastFlags, uint32_t* out)
+{
+    size_t stride = (size_t)blocks * 64;
+    for (; count >= SseLanes; count -= SseLanes) {
+        HashFour(data, stride, blocks, counter, counterStep, flags, firstFlags, lastFlags, out);
+        data += SseLanes * stride;
+        counter += SseLanes * counterStep;
+        out += 8 * SseLanes;
+    }
+    HashBlake3ManyPortable(data, count, blocks, counter, counterStep, flags, firstFlags, lastFlags, out);
+}
+
+FAST_PATH("avx2")
+void HashBlake3ManyAvx2(const uint8_t* data, size_t count, uint32_t blocks, uint64_t counter, uint32_t counterStep,
+                        uint32_t flags, uint32_t firstFlags, uint32_t lastFlags, uint32_t* out)
+{
+    size_t stride = (size_t)blocks * 64;
+    for (; count >= AvxLanes; count -= AvxLanes) {
+        HashEight(data, stride, blocks, counter, counterStep, flags, firstFlags, lastFlags, out);
+        data += AvxLanes * stride;
+        counter += AvxLanes * counterStep;
+        out += 8 * AvxLanes;
+    }
+    HashBlake3ManySse41(data, count, blocks, counter, counterStep, flags, firstFlags, lastFlags, out);
+}
