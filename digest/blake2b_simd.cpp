@@ -1,4 +1,5 @@
-// BLAKE2b's compression with SSE4.1 and with AVX2. The four columns' G run
+// BLAKE2b's compression with SSE4.1, AVX2 and AVX-512 (AVX2's code with
+// the rotations of AVX-512's 256-bit form). The four columns' G run
 // side by side: SSE4.1 holds each row of the matrix in two registers (words
 // 0-1 and 2-3), AVX2 in one. One compression is a single chain of dependent
 // steps, so its length sets the speed: between the column and the diagonal
@@ -10,7 +11,14 @@
 // (14, 15); any two words a round asks for, in either order, are then one
 // instruction away (an unpack, a blend or a byte alignment), chosen at
 // compile time from the schedule.
+// GCC 12's AVX-512 intrinsics start their results from an undefined register
+// value, which its own uninitialised-value warnings then report at the
+// header's lines; they are quieted for the header alone.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <immintrin.h>
+#pragma GCC diagnostic pop
 #include "blake2b.h"
 #include "blake2b_sigma.h"
 #include "compress_blocks.h"
@@ -157,43 +165,61 @@ static inline FAST_PATH("avx2") __m256i FourWords(const __m128i* m)
     c = _mm256_add_epi64(c, d);                          \
     b = rotateB(_mm256_xor_si256(b, c));
 
-#define AVX_G(x0, x1, x2, x3, y0, y1, y2, y3)                              \
-    AVX_HALF_G((FourWords<x0, x1, x2, x3>(m)), Rotate32, Rotate24)         \
-    AVX_HALF_G((FourWords<y0, y1, y2, y3>(m)), Rotate16, Rotate63)
+#define AVX_G(x0, x1, x2, x3, y0, y1, y2, y3, rotate)                                 \
+    AVX_HALF_G((FourWords<x0, x1, x2, x3>(m)), rotate##32, rotate##24)                 \
+    AVX_HALF_G((FourWords<y0, y1, y2, y3>(m)), rotate##16, rotate##63)
 
 // a (3 0 1 2), c (9 10 11 8), d (14 15 12 13) against b (4 5 6 7); and back.
-#define AVX_ROUND(r)                                                       \
+#define AVX_ROUND(r, rotate)                                               \
     {                                                                      \
         constexpr const uint8_t* s = Blake2bSigma[(r) % Blake2bSigmaRows]; \
-        AVX_G(s[0], s[2], s[4], s[6], s[1], s[3], s[5], s[7])              \
+        AVX_G(s[0], s[2], s[4], s[6], s[1], s[3], s[5], s[7], rotate)      \
         a = _mm256_permute4x64_epi64(a, _MM_SHUFFLE(2, 1, 0, 3));          \
         c = _mm256_permute4x64_epi64(c, _MM_SHUFFLE(0, 3, 2, 1));          \
         d = _mm256_permute4x64_epi64(d, _MM_SHUFFLE(1, 0, 3, 2));          \
-        AVX_G(s[14], s[8], s[10], s[12], s[15], s[9], s[11], s[13])        \
+        AVX_G(s[14], s[8], s[10], s[12], s[15], s[9], s[11], s[13], rotate) \
         a = _mm256_permute4x64_epi64(a, _MM_SHUFFLE(0, 3, 2, 1));          \
         c = _mm256_permute4x64_epi64(c, _MM_SHUFFLE(2, 1, 0, 3));          \
         d = _mm256_permute4x64_epi64(d, _MM_SHUFFLE(1, 0, 3, 2));          \
     }
 
+// The blocks with the rotations named rotate32 ... rotate63.
+#define AVX_BLOCKS(rotate)                                                                                  \
+    __m256i h0 = _mm256_loadu_si256((const __m256i*)chain);                                                 \
+    __m256i h1 = _mm256_loadu_si256((const __m256i*)(chain + 4));                                           \
+    const __m256i ivLow = _mm256_loadu_si256((const __m256i*)Sha512Initial);                                \
+    const __m256i ivHigh = _mm256_loadu_si256((const __m256i*)(Sha512Initial + 4));                         \
+    for (; blocks > 0; blocks--, data += Blake2bBlockSize, counter += Blake2bBlockSize) {                   \
+        __m128i m[8];                                                                                       \
+        for (int k = 0; k < 8; k++)                                                                         \
+            m[k] = _mm_loadu_si128((const __m128i*)(data + 16 * k));                                        \
+        __m256i a = h0, b = h1, c = ivLow;                                                                  \
+        __m256i d = _mm256_xor_si256(                                                                       \
+            ivHigh, _mm256_set_epi64x(0, (long long)(blocks == 1 ? finalFlag : 0), 0, (long long)counter)); \
+        AVX_ROUND(0, rotate) AVX_ROUND(1, rotate) AVX_ROUND(2, rotate) AVX_ROUND(3, rotate)                 \
+        AVX_ROUND(4, rotate) AVX_ROUND(5, rotate) AVX_ROUND(6, rotate) AVX_ROUND(7, rotate)                 \
+        AVX_ROUND(8, rotate) AVX_ROUND(9, rotate) AVX_ROUND(10, rotate) AVX_ROUND(11, rotate)               \
+        h0 = _mm256_xor_si256(h0, _mm256_xor_si256(a, c));                                                  \
+        h1 = _mm256_xor_si256(h1, _mm256_xor_si256(b, d));                                                  \
+    }                                                                                                       \
+    _mm256_storeu_si256((__m256i*)chain, h0);                                                               \
+    _mm256_storeu_si256((__m256i*)(chain + 4), h1);
+
 FAST_PATH("avx2")
 void Blake2bBlocksAvx2(uint64_t* chain, const uint8_t* data, size_t blocks, uint64_t counter, uint64_t finalFlag)
 {
-    __m256i h0 = _mm256_loadu_si256((const __m256i*)chain);
-    __m256i h1 = _mm256_loadu_si256((const __m256i*)(chain + 4));
-    const __m256i ivLow = _mm256_loadu_si256((const __m256i*)Sha512Initial);
-    const __m256i ivHigh = _mm256_loadu_si256((const __m256i*)(Sha512Initial + 4));
-    for (; blocks > 0; blocks--, data += Blake2bBlockSize, counter += Blake2bBlockSize) {
-        __m128i m[8];
-        for (int k = 0; k < 8; k++)
-            m[k] = _mm_loadu_si128((const __m128i*)(data + 16 * k));
-        __m256i a = h0, b = h1, c = ivLow;
-        __m256i d = _mm256_xor_si256(
-            ivHigh, _mm256_set_epi64x(0, (long long)(blocks == 1 ? finalFlag : 0), 0, (long long)counter));
-        AVX_ROUND(0) AVX_ROUND(1) AVX_ROUND(2) AVX_ROUND(3) AVX_ROUND(4) AVX_ROUND(5)
-        AVX_ROUND(6) AVX_ROUND(7) AVX_ROUND(8) AVX_ROUND(9) AVX_ROUND(10) AVX_ROUND(11)
-        h0 = _mm256_xor_si256(h0, _mm256_xor_si256(a, c));
-        h1 = _mm256_xor_si256(h1, _mm256_xor_si256(b, d));
-    }
-    _mm256_storeu_si256((__m256i*)chain, h0);
-    _mm256_storeu_si256((__m256i*)(chain + 4), h1);
+    AVX_BLOCKS(Rotate)
+}
+
+// ---- AVX-512: the same, with the processor's own 64-bit rotation ----
+
+static inline FAST_PATH("avx512f,avx512vl") __m256i Rotation32(__m256i x) { return _mm256_ror_epi64(x, 32); }
+static inline FAST_PATH("avx512f,avx512vl") __m256i Rotation24(__m256i x) { return _mm256_ror_epi64(x, 24); }
+static inline FAST_PATH("avx512f,avx512vl") __m256i Rotation16(__m256i x) { return _mm256_ror_epi64(x, 16); }
+static inline FAST_PATH("avx512f,avx512vl") __m256i Rotation63(__m256i x) { return _mm256_ror_epi64(x, 63); }
+
+FAST_PATH("avx512f,avx512vl")
+void Blake2bBlocksAvx512(uint64_t* chain, const uint8_t* data, size_t blocks, uint64_t counter, uint64_t finalFlag)
+{
+    AVX_BLOCKS(Rotation)
 }

@@ -1,15 +1,24 @@
-// BLAKE3 over several inputs at once: SSE4.1 hashes four, AVX2 eight, each
-// input in its own lane. Word i of the state is one register holding word i
+// BLAKE3 over several inputs at once: SSE4.1 hashes four, AVX2 eight and
+// AVX-512 sixteen, each input in its own lane. Word i of the state is one register holding word i
 // of every input's state, so G runs as in the portable code, on all lanes.
 // The blocks are read row by row (one input's 64 bytes) and transposed into
-// those registers; the chaining values are transposed back at the end.
+// those registers; the chaining values are transposed back at the end. Each
+// block step also asks for the same block of the next batch of inputs, which
+// lie on other memory pages than the processor's own prefetching follows.
+// GCC 12's AVX-512 intrinsics start their results from an undefined register
+// value, which its own uninitialised-value warnings then report at the
+// header's lines; they are quieted for the header alone.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <immintrin.h>
+#pragma GCC diagnostic pop
 #include "blake3_nodes.h"
 #include "compress_blocks.h"
 #include "cpu_features.h"
 #include "fast_paths.h"
 
-enum { SseLanes = 4, AvxLanes = 8 };
+enum { SseLanes = 4, AvxLanes = 8, Avx512Lanes = 16 };
 
 // ---- SSE4.1 ----
 
@@ -74,7 +83,44 @@ static inline FAST_PATH("avx2") void Transpose8(__m256i r[8])
     }
 }
 
-// ---- the rounds, for either width ----
+// ---- AVX-512 ----
+
+static inline FAST_PATH("avx512f") __m512i Add(__m512i a, __m512i b) { return _mm512_add_epi32(a, b); }
+static inline FAST_PATH("avx512f") __m512i Xor(__m512i a, __m512i b) { return _mm512_xor_si512(a, b); }
+static inline FAST_PATH("avx512f") __m512i Rotate16(__m512i x) { return _mm512_ror_epi32(x, 16); }
+static inline FAST_PATH("avx512f") __m512i Rotate12(__m512i x) { return _mm512_ror_epi32(x, 12); }
+static inline FAST_PATH("avx512f") __m512i Rotate8(__m512i x) { return _mm512_ror_epi32(x, 8); }
+static inline FAST_PATH("avx512f") __m512i Rotate7(__m512i x) { return _mm512_ror_epi32(x, 7); }
+
+// Rows r[0..15] of sixteen words become columns: within each 128-bit lane as
+// in Transpose4, then the lanes of each group of four registers as a 4 x 4.
+static inline FAST_PATH("avx512f") void Transpose16(__m512i r[16])
+{
+    __m512i t[16], u[16];
+    for (int i = 0; i < 16; i += 2) {
+        t[i] = _mm512_unpacklo_epi32(r[i], r[i + 1]);
+        t[i + 1] = _mm512_unpackhi_epi32(r[i], r[i + 1]);
+    }
+    for (int i = 0; i < 16; i += 4) {
+        u[i] = _mm512_unpacklo_epi64(t[i], t[i + 2]);
+        u[i + 1] = _mm512_unpackhi_epi64(t[i], t[i + 2]);
+        u[i + 2] = _mm512_unpacklo_epi64(t[i + 1], t[i + 3]);
+        u[i + 3] = _mm512_unpackhi_epi64(t[i + 1], t[i + 3]);
+    }
+    // u[4g + k], lane L: word 4L + k of rows 4g..4g+3.
+    for (int k = 0; k < 4; k++) {
+        __m512i abLow = _mm512_shuffle_i32x4(u[k], u[4 + k], _MM_SHUFFLE(1, 0, 1, 0));
+        __m512i abHigh = _mm512_shuffle_i32x4(u[k], u[4 + k], _MM_SHUFFLE(3, 2, 3, 2));
+        __m512i cdLow = _mm512_shuffle_i32x4(u[8 + k], u[12 + k], _MM_SHUFFLE(1, 0, 1, 0));
+        __m512i cdHigh = _mm512_shuffle_i32x4(u[8 + k], u[12 + k], _MM_SHUFFLE(3, 2, 3, 2));
+        r[k] = _mm512_shuffle_i32x4(abLow, cdLow, _MM_SHUFFLE(2, 0, 2, 0));
+        r[4 + k] = _mm512_shuffle_i32x4(abLow, cdLow, _MM_SHUFFLE(3, 1, 3, 1));
+        r[8 + k] = _mm512_shuffle_i32x4(abHigh, cdHigh, _MM_SHUFFLE(2, 0, 2, 0));
+        r[12 + k] = _mm512_shuffle_i32x4(abHigh, cdHigh, _MM_SHUFFLE(3, 1, 3, 1));
+    }
+}
+
+// ---- the rounds, for any width ----
 
 #define LANES_G(a, b, c, d, x, y)                                 \
     v[a] = Add(Add(v[a], v[b]), x); v[d] = Rotate16(Xor(v[d], v[a])); \
@@ -150,6 +196,8 @@ static FAST_PATH("avx2") void HashEight(const uint8_t* data, size_t stride, uint
     const __m256i counterHigh = _mm256_loadu_si256((const __m256i*)high);
     for (uint32_t b = 0; b < blocks; b++) {
         __m256i m[16];
+        for (int lane = 0; lane < AvxLanes; lane++)
+            _mm_prefetch((const char*)(data + (AvxLanes + lane) * stride + 64 * b), _MM_HINT_T0);
         for (int half = 0; half < 2; half++) {
             for (int lane = 0; lane < AvxLanes; lane++)
                 m[8 * half + lane] = _mm256_loadu_si256((const __m256i*)(data + lane * stride + 64 * b + 32 * half));
@@ -167,6 +215,45 @@ static FAST_PATH("avx2") void HashEight(const uint8_t* data, size_t stride, uint
     Transpose8(h);
     for (int lane = 0; lane < AvxLanes; lane++)
         _mm256_storeu_si256((__m256i*)(out + 8 * lane), h[lane]);
+}
+
+static FAST_PATH("avx512f") void HashSixteen(const uint8_t* data, size_t stride, uint32_t blocks, uint64_t counter,
+                                             uint32_t counterStep, uint32_t flags, uint32_t firstFlags,
+                                             uint32_t lastFlags, uint32_t* out)
+{
+    __m512i h[16];
+    for (int i = 0; i < 8; i++)
+        h[i] = _mm512_set1_epi32((int)Sha256Initial[i]);
+    uint32_t low[Avx512Lanes], high[Avx512Lanes];
+    for (int lane = 0; lane < Avx512Lanes; lane++) {
+        uint64_t laneCounter = counter + (uint64_t)lane * counterStep;
+        low[lane] = (uint32_t)laneCounter;
+        high[lane] = (uint32_t)(laneCounter >> 32);
+    }
+    const __m512i counterLow = _mm512_loadu_si512(low);
+    const __m512i counterHigh = _mm512_loadu_si512(high);
+    for (uint32_t b = 0; b < blocks; b++) {
+        __m512i m[16];
+        for (int lane = 0; lane < Avx512Lanes; lane++) {
+            _mm_prefetch((const char*)(data + (Avx512Lanes + lane) * stride + 64 * b), _MM_HINT_T0);
+            m[lane] = _mm512_loadu_si512(data + lane * stride + 64 * b);
+        }
+        Transpose16(m);
+        uint32_t blockFlags = flags | (b == 0 ? firstFlags : 0) | (b + 1 == blocks ? lastFlags : 0);
+        __m512i v[16] = {h[0], h[1], h[2], h[3], h[4], h[5], h[6], h[7],
+                         _mm512_set1_epi32((int)Sha256Initial[0]), _mm512_set1_epi32((int)Sha256Initial[1]),
+                         _mm512_set1_epi32((int)Sha256Initial[2]), _mm512_set1_epi32((int)Sha256Initial[3]),
+                         counterLow, counterHigh, _mm512_set1_epi32(64), _mm512_set1_epi32((int)blockFlags)};
+        LANES_ROUNDS
+        for (int i = 0; i < 8; i++)
+            h[i] = Xor(v[i], v[i + 8]);
+    }
+    // The chaining values as rows of sixteen words, of which the first eight count.
+    for (int i = 8; i < 16; i++)
+        h[i] = _mm512_setzero_si512();
+    Transpose16(h);
+    for (int lane = 0; lane < Avx512Lanes; lane++)
+        _mm256_storeu_si256((__m256i*)(out + 8 * lane), _mm512_castsi512_si256(h[lane]));
 }
 
 FAST_PATH("sse4.1")
@@ -195,4 +282,19 @@ void HashBlake3ManyAvx2(const uint8_t* data, size_t count, uint32_t blocks, uint
         out += 8 * AvxLanes;
     }
     HashBlake3ManySse41(data, count, blocks, counter, counterStep, flags, firstFlags, lastFlags, out);
+}
+
+FAST_PATH("avx512f")
+void HashBlake3ManyAvx512(const uint8_t* data, size_t count, uint32_t blocks, uint64_t counter,
+                          uint32_t counterStep, uint32_t flags, uint32_t firstFlags, uint32_t lastFlags,
+                          uint32_t* out)
+{
+    size_t stride = (size_t)blocks * 64;
+    for (; count >= Avx512Lanes; count -= Avx512Lanes) {
+        HashSixteen(data, stride, blocks, counter, counterStep, flags, firstFlags, lastFlags, out);
+        data += Avx512Lanes * stride;
+        counter += Avx512Lanes * counterStep;
+        out += 8 * Avx512Lanes;
+    }
+    HashBlake3ManyAvx2(data, count, blocks, counter, counterStep, flags, firstFlags, lastFlags, out);
 }

@@ -39,7 +39,11 @@ void Sha1BlocksShaNi(uint32_t* chain, const uint8_t* data, size_t blocks);
 void Sha256BlocksShaNi(uint32_t* chain, const uint8_t* data, size_t blocks);
 void Blake2bBlocksSse41(uint64_t* chain, const uint8_t* data, size_t blocks, uint64_t counter, uint64_t finalFlag);
 void Blake2bBlocksAvx2(uint64_t* chain, const uint8_t* data, size_t blocks, uint64_t counter, uint64_t finalFlag);
+void Blake2bBlocksAvx512(uint64_t* chain, const uint8_t* data, size_t blocks, uint64_t counter, uint64_t finalFlag);
 void HashBlake3ManySse41(const uint8_t* data, size_t count, uint32_t blocks, uint64_t counter, uint32_t counterStep,
                          uint32_t flags, uint32_t firstFlags, uint32_t lastFlags, uint32_t* out);
 void HashBlake3ManyAvx2(const uint8_t* data, size_t count, uint32_t blocks, uint64_t counter, uint32_t counterStep,
                         uint32_t flags, uint32_t firstFlags, uint32_t lastFlags, uint32_t* out);
+void HashBlake3ManyAvx512(const uint8_t* data, size_t count, uint32_t blocks, uint64_t counter,
+                          uint32_t counterStep, uint32_t flags, uint32_t firstFlags, uint32_t lastFlags,
+                          uint32_t* out);

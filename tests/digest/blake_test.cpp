@@ -240,7 +240,7 @@ struct PathSet {
     uint32_t features;
 };
 
-const PathSet kPathSets[] = {{"SSE41", CpuSse41}, {"AVX2", CpuAvx2}};
+const PathSet kPathSets[] = {{"SSE41", CpuSse41}, {"AVX2", CpuAvx2}, {"AVX512", CpuAvx512 | CpuAvx2}};
 
 class BlakeFastPath : public ::testing::TestWithParam<PathSet> {
 protected:

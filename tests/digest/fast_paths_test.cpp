@@ -129,6 +129,7 @@ TEST(CpuFeatures, NamesTurnFeaturesOff)
         {"slicing,sse2,sse41", CpuSlicing | CpuSse2 | CpuSse41},
         {"all", CpuAllFeatures},
         {"avx2,sse41", CpuAvx2 | CpuSse41},
+        {"avx512", CpuAvx512},
         {"avx,sha,", CpuSha},
         {"shaa,sh", 0},
     };
