@@ -128,16 +128,19 @@ static inline FAST_PATH("avx512f") void Transpose16(__m512i r[16])
     v[a] = Add(Add(v[a], v[b]), y); v[d] = Rotate8(Xor(v[d], v[a]));  \
     v[c] = Add(v[c], v[d]);         v[b] = Rotate7(Xor(v[b], v[c]));
 
-#define LANES_ROUND(r)                                                        \
-    {                                                                         \
-        constexpr const uint8_t* s = Blake3Order.word[r];                     \
+// A loop rather than seven copies: the schedule's indices then come from the
+// table at run time, and the message from memory, at no cost in speed (the
+// loads wait on nothing) and at a fraction of the code.
+#define LANES_ROUND(r)                                                                    \
+    {                                                                                     \
+        const uint8_t* s = Blake3Order.word[r];                                           \
         LANES_G(0, 4, 8, 12, m[s[0]], m[s[1]]) LANES_G(1, 5, 9, 13, m[s[2]], m[s[3]])     \
         LANES_G(2, 6, 10, 14, m[s[4]], m[s[5]]) LANES_G(3, 7, 11, 15, m[s[6]], m[s[7]])   \
         LANES_G(0, 5, 10, 15, m[s[8]], m[s[9]]) LANES_G(1, 6, 11, 12, m[s[10]], m[s[11]]) \
         LANES_G(2, 7, 8, 13, m[s[12]], m[s[13]]) LANES_G(3, 4, 9, 14, m[s[14]], m[s[15]]) \
     }
 
-#define LANES_ROUNDS LANES_ROUND(0) LANES_ROUND(1) LANES_ROUND(2) LANES_ROUND(3) LANES_ROUND(4) LANES_ROUND(5) LANES_ROUND(6)
+#define LANES_ROUNDS _Pragma("GCC unroll 1") for (int r = 0; r < Blake3Rounds; r++) LANES_ROUND(r)
 
 // Four inputs, `stride` bytes apart.
 static FAST_PATH("sse4.1") void HashFour(const uint8_t* data, size_t stride, uint32_t blocks, uint64_t counter,
