@@ -1,10 +1,9 @@
 // BLAKE2b-512 (RFC 7693), unkeyed: the streaming form on a record that its
-// caller owns, the one-shot function, and the compression over whole blocks
-// that the processor's fast paths replace.
+// caller owns (the one-shot Blake2bDigest is in digest.h), and the
+// compression over whole blocks that the processor's fast paths replace.
 #pragma once
 #include <stddef.h>
 #include <stdint.h>
-#include "digest.h"
 
 enum { Blake2bBlockSize = 128, Blake2bDigestSize = 64 };
 
@@ -22,10 +21,6 @@ void StartBlake2b(Blake2bState* state);
 void FeedBlake2b(Blake2bState* state, const uint8_t* data, size_t length);
 // Writes the digest and wipes the record. Feeding after finishing is not allowed.
 void FinishBlake2b(Blake2bState* state, uint8_t digest[Blake2bDigestSize]);
-
-// The one-shot form, with the others' contract (digest.h): the bytes live in a
-// static record until the next call.
-DigestResult Blake2bDigest(const uint8_t* data, uint32_t length);
 
 // Compresses `blocks` blocks of 128 bytes. The first block's counter is
 // `counter`, each later one's 128 more; `finalFlag` (0, or all ones for the

@@ -1,6 +1,7 @@
 // BLAKE3, unkeyed, 256-bit output: the streaming form on a record that its
-// caller owns, the one-shot function, and the crew of helper threads that
-// takes parts of large inputs to other cores.
+// caller owns, and the crew of helper threads that takes parts of large
+// inputs to other cores (the one-shot Blake3Digest, in digest.h, brings a
+// crew of the process's other processors to a large input).
 //
 // The input is cut into chunks of 1024 bytes, each hashed on its own; pairs of
 // chaining values are joined by parent nodes into a binary tree whose left
@@ -10,7 +11,6 @@
 #pragma once
 #include <stddef.h>
 #include <stdint.h>
-#include "digest.h"
 
 enum {
     Blake3BlockSize = 64,
@@ -44,10 +44,6 @@ void StartBlake3(Blake3State* state, Blake3Crew* crew);
 void FeedBlake3(Blake3State* state, const uint8_t* data, size_t length);
 // Writes the digest and wipes the record. Feeding after finishing is not allowed.
 void FinishBlake3(Blake3State* state, uint8_t digest[Blake3DigestSize]);
-
-// The one-shot form, with the others' contract (digest.h); a large input is
-// shared with a crew of the process's other processors.
-DigestResult Blake3Digest(const uint8_t* data, uint32_t length);
 
 // Starts up to `helpers` threads (fewer when the system gives fewer); NULL
 // when none started or helpers is 0.

@@ -10,6 +10,8 @@
 typedef uint32_t (*ChecksumPath)(const uint8_t* data, uint32_t length, uint32_t start);
 // A compression path runs whole 64-byte blocks into the chaining values.
 typedef void (*BlockPath)(uint32_t* chain, const uint8_t* data, size_t blocks);
+// SHA-384's and SHA-512's runs whole 128-byte blocks into 64-bit chaining values.
+typedef void (*Block64Path)(uint64_t* chain, const uint8_t* data, size_t blocks);
 // BLAKE2b's takes what Blake2bCompressBlocks takes (blake2b.h).
 typedef void (*Blake2bPath)(uint64_t* chain, const uint8_t* data, size_t blocks, uint64_t counter,
                             uint64_t finalFlag);
@@ -22,6 +24,7 @@ struct DigestPaths {
     uint32_t features;      // the CpuFeature bits in use
     ChecksumPath adler32, crc16, crc16Ccitt, crc32, crc32b;
     BlockPath sha0, sha1, sha256;
+    Block64Path sha512;
     Blake2bPath blake2b;
     Blake3ManyPath blake3;
 };
@@ -37,6 +40,8 @@ uint32_t Adler32Sse2(const uint8_t* data, uint32_t length, uint32_t start);
 void Sha0BlocksShaNi(uint32_t* chain, const uint8_t* data, size_t blocks);
 void Sha1BlocksShaNi(uint32_t* chain, const uint8_t* data, size_t blocks);
 void Sha256BlocksShaNi(uint32_t* chain, const uint8_t* data, size_t blocks);
+void Sha512BlocksAvx2(uint64_t* chain, const uint8_t* data, size_t blocks);
+void Sha512BlocksAvx512(uint64_t* chain, const uint8_t* data, size_t blocks);
 void Blake2bBlocksSse41(uint64_t* chain, const uint8_t* data, size_t blocks, uint64_t counter, uint64_t finalFlag);
 void Blake2bBlocksAvx2(uint64_t* chain, const uint8_t* data, size_t blocks, uint64_t counter, uint64_t finalFlag);
 void Blake2bBlocksAvx512(uint64_t* chain, const uint8_t* data, size_t blocks, uint64_t counter, uint64_t finalFlag);

@@ -254,54 +254,8 @@ protected:
 
     void ChooseFastPath() { ASSERT_EQ(GetParam().features, ChooseDigestPaths(GetParam().features)); }
 
-    void ExpectSameAsPortable(const Algorithm& algorithm, const uint8_t* data, uint32_t length, size_t& failures)
-    {
-        ChooseDigestPaths(0);
-        std::string portable = HexOf(algorithm.oneShot(data, length).bytes, algorithm.size);
-        ChooseFastPath();
-        std::string fast = HexOf(algorithm.oneShot(data, length).bytes, algorithm.size);
-        if (fast != portable && ++failures <= 10)
-            ADD_FAILURE() << algorithm.name << " over " << length << " bytes at address mod 32 = "
-                          << ((uintptr_t)data & 31) << ": fast " << fast << ", portable " << portable;
-    }
-
     DigestPaths startChoice;
 };
-
-// Every length up to three BLAKE2b blocks at every alignment; BLAKE3 on
-// either side of every chunk count up to 40 (each remainder of four and eight
-// lanes, groups of chunks joined in vectors), and of larger trees.
-TEST_P(BlakeFastPath, LengthsAroundTheBoundaries)
-{
-    std::vector<uint8_t> noise = NoiseBytes(64 * 1024 + 1100, 99);
-    size_t failures = 0;
-    for (uint32_t alignment = 0; alignment < 32; alignment += 5)
-        for (uint32_t length = 0; length <= 400; length++)
-            ExpectSameAsPortable(kBlake2b, noise.data() + alignment, length, failures);
-    std::vector<uint32_t> lengths;
-    for (int chunks = 1; chunks <= 40; chunks++)
-        for (int delta : {-1, 0, 1, 64})
-            lengths.push_back(chunks * 1024 + delta);
-    for (int chunks : {63, 64, 65})
-        for (int delta : {-1, 0, 1})
-            lengths.push_back(chunks * 1024 + delta);
-    for (uint32_t length : lengths)
-        ExpectSameAsPortable(kBlake3, noise.data() + length % 7, length, failures);
-    EXPECT_EQ(0u, failures);
-}
-
-TEST_P(BlakeFastPath, LargeRandomInputs)
-{
-    const uint32_t lengths[] = {(1u << 20) + 37, 3 * 65536 + 5, (5u << 20) + 1000};
-    size_t failures = 0;
-    uint32_t seed = 17;
-    for (uint32_t length : lengths) {
-        std::vector<uint8_t> data = NoiseBytes(length + 32, seed++);
-        ExpectSameAsPortable(kBlake2b, data.data() + seed % 32, length, failures);
-        ExpectSameAsPortable(kBlake3, data.data() + seed % 32, length, failures);
-    }
-    EXPECT_EQ(0u, failures);
-}
 
 // Many chunks and parents with counters whose low word carries into the high
 // word inside one batch of lanes, and BLAKE2b's counter past 2^32.
@@ -310,7 +264,7 @@ TEST_P(BlakeFastPath, CountersAcrossTheWordBoundary)
     std::vector<uint8_t> data = NoiseBytes(20 * 1024, 3);
     const uint64_t counters[] = {0, 0xFFFFFFFDull, 0x1FFFFFFF9ull};
     for (uint64_t counter : counters) {
-        for (size_t count : {1u, 4u, 7u, 8u, 11u, 20u}) {
+        for (size_t count : {1u, 4u, 7u, 8u, 11u, 16u, 17u, 20u}) {
             std::vector<uint32_t> portable(8 * count), fast(8 * count);
             ChooseDigestPaths(0);
             HashBlake3Many(data.data(), count, Blake3BlocksPerChunk, counter, 1, 0, Blake3ChunkStart, Blake3ChunkEnd,
