@@ -35,10 +35,9 @@ void Sha512CompressBlocks(uint64_t chain[8], const uint8_t* data, size_t blocks)
         uint64_t ring[16];
         uint64_t a = chain[0], b = chain[1], c = chain[2], d = chain[3];
         uint64_t e = chain[4], f = chain[5], g = chain[6], h = chain[7], lastAb = b ^ c;
-        SHA512_EIGHT(0, PORTABLE_WORD) SHA512_EIGHT(8, PORTABLE_WORD) SHA512_EIGHT(16, PORTABLE_WORD)
-        SHA512_EIGHT(24, PORTABLE_WORD) SHA512_EIGHT(32, PORTABLE_WORD) SHA512_EIGHT(40, PORTABLE_WORD)
-        SHA512_EIGHT(48, PORTABLE_WORD) SHA512_EIGHT(56, PORTABLE_WORD) SHA512_EIGHT(64, PORTABLE_WORD)
-        SHA512_EIGHT(72, PORTABLE_WORD)
+        for (int t = 0; t < 80; t += 8) {
+            SHA512_EIGHT(t, PORTABLE_WORD)
+        }
         chain[0] += a;
         chain[1] += b;
         chain[2] += c;

@@ -48,6 +48,16 @@ static inline FAST_PATH("avx512f,avx512vl") __m128i Avx512Sigma(__m128i x, int f
 
 #define TABLE_WORD(t) wk[t]
 
+// Unrolled, the ring of eight pairs stays in registers, as the x86-64 build
+// wants (a fifth faster there). The i686 build keeps a..h and its ring in
+// memory whichever way, on its eight general and eight vector registers, so
+// it keeps one copy of the loop, a sixth of the code, at the same speed.
+#if defined(__x86_64__)
+#define UNROLL_STEP_GROUPS _Pragma("GCC unroll 10")
+#else
+#define UNROLL_STEP_GROUPS
+#endif
+
 // The steps read W[t] + K[t] back from the table as memory operands of their
 // additions; without this the compiler would take each word out of its
 // vector register, at twice the cost, on the units the steps need.
@@ -66,7 +76,7 @@ static inline FAST_PATH("avx512f,avx512vl") __m128i Avx512Sigma(__m128i x, int f
         }                                                                                              \
         uint64_t a = chain[0], b = chain[1], c = chain[2], d = chain[3];                               \
         uint64_t e = chain[4], f = chain[5], g = chain[6], h = chain[7], lastAb = b ^ c;                               \
-        _Pragma("GCC unroll 10") for (int t = 0; t < 80; t += 8) {                                     \
+        UNROLL_STEP_GROUPS for (int t = 0; t < 80; t += 8) {                                           \
             if (t + 16 < 80) {                                                                         \
                 NEXT_PAIR(w, t + 16, sigma)                                                            \
                 NEXT_PAIR(w, t + 18, sigma)                                                            \

@@ -56,6 +56,9 @@ NETTLE_PEER(NettleMd4, md4, MD4_DIGEST_SIZE)
 NETTLE_PEER(NettleMd5, md5, MD5_DIGEST_SIZE)
 NETTLE_PEER(NettleSha1, sha1, SHA1_DIGEST_SIZE)
 NETTLE_PEER(NettleSha256, sha256, SHA256_DIGEST_SIZE)
+NETTLE_PEER(NettleSha224, sha224, SHA224_DIGEST_SIZE)
+NETTLE_PEER(NettleSha384, sha384, SHA384_DIGEST_SIZE)
+NETTLE_PEER(NettleSha512, sha512, SHA512_DIGEST_SIZE)
 
 void SodiumBlake2b(const uint8_t* data, uint32_t length)
 {
@@ -79,6 +82,9 @@ void ZlibCrc32(const uint8_t* data, uint32_t length)   { Sink = Sink + crc32(0, 
 OPENSSL_PEER(OpensslMd5, EVP_md5)
 OPENSSL_PEER(OpensslSha1, EVP_sha1)
 OPENSSL_PEER(OpensslSha256, EVP_sha256)
+OPENSSL_PEER(OpensslSha224, EVP_sha224)
+OPENSSL_PEER(OpensslSha384, EVP_sha384)
+OPENSSL_PEER(OpensslSha512, EVP_sha512)
 OPENSSL_PEER(OpensslBlake2b, EVP_blake2b512)
 
 void Libb2Blake2b(const uint8_t* data, uint32_t length)
@@ -124,8 +130,14 @@ struct FurtherRow {
 
 const FurtherRow FurtherRows[] = {
 #ifndef _WIN32
+    {"SHA224", Sha224Digest, {{"nettle sha224", NettleSha224}, {"openssl sha224", OpensslSha224}}},
+    {"SHA384", Sha384Digest, {{"nettle sha384", NettleSha384}, {"openssl sha384", OpensslSha384}}},
+    {"SHA512", Sha512Digest, {{"nettle sha512", NettleSha512}, {"openssl sha512", OpensslSha512}}},
     {"BLAKE2b", Blake2bDigest, {{"libsodium", SodiumBlake2b}, {"libb2", Libb2Blake2b}, {"openssl", OpensslBlake2b}}},
 #else
+    {"SHA224", Sha224Digest, {{"nettle sha224", NettleSha224}}},
+    {"SHA384", Sha384Digest, {{"nettle sha384", NettleSha384}}},
+    {"SHA512", Sha512Digest, {{"nettle sha512", NettleSha512}}},
     {"BLAKE2b", Blake2bDigest, {{"libsodium", SodiumBlake2b}}},
 #endif
     {"BLAKE3", Blake3Digest, {}},

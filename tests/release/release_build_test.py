@@ -22,7 +22,10 @@ sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../support"))
 from wine_gui import Results
 
-SIZE_LIMIT = 256 * 1024
+# The program carries every algorithm of the digest library, each with the
+# fast paths that the processor may have: the verify window checks lists in
+# all sixteen (SHA-224 to BLAKE3 and their vector code took 64 KiB).
+SIZE_LIMIT = 320 * 1024
 PROGRAM = "app/MorvaneHashCalc.exe"
 
 
