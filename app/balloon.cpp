@@ -6,6 +6,7 @@ enum {
     BalloonTool = 1,
     BalloonInset = 12,      // pixels from the control's left edge to the stem
     BalloonMargin = 4,      // pixels kept between the balloon and the window's sides
+    NarrowestBalloon = 160, // pixels: narrower, its lines would be too short to read
     BalloonTextCapacity = 1024,
 };
 
@@ -29,6 +30,24 @@ static TOOLINFOW ToolOf(HWND window)
     return tool;
 }
 
+// A balloon never stands between the user and a control: it goes as soon as
+// the pointer comes over it.
+static LRESULT CALLBACK TipProc(HWND tip, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
+{
+    switch (message) {
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+        HideBalloon(GetWindow(tip, GW_OWNER));
+        return 0;
+    case WM_NCDESTROY:
+        RemoveWindowSubclass(tip, TipProc, 0);
+        break;
+    }
+    return DefSubclassProc(tip, message, wParam, lParam);
+}
+
 static HWND TipOf(HWND window)
 {
     if (Tip != NULL && IsWindow(Tip) && GetWindow(Tip, GW_OWNER) == window)
@@ -39,6 +58,7 @@ static HWND TipOf(HWND window)
         return NULL;
     TOOLINFOW tool = ToolOf(window);
     SendMessageW(Tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    SetWindowSubclass(Tip, TipProc, 0, 0);
     return Tip;
 }
 
@@ -47,26 +67,29 @@ static bool Shown(HWND window)
     return Tip != NULL && IsWindow(Tip) && GetWindow(Tip, GW_OWNER) == window && IsWindowVisible(Tip);
 }
 
-// The balloon as wide as the window at most, and moved sideways into it where
-// it would reach past an edge: its stem stays on the control.
-static void KeepInsideWindow(HWND window, HWND tip, const RECT& control, POINT stem)
+// The client area of the window on the screen, less the margin.
+static RECT BalloonArea(HWND window)
 {
-    RECT area, balloon;
+    RECT area;
     GetClientRect(window, &area);
     MapWindowPoints(window, NULL, reinterpret_cast<POINT*>(&area), 2);
+    InflateRect(&area, -BalloonMargin, -BalloonMargin);
+    return area;
+}
+
+// Wherever the system puts the balloon's body around its stem, a balloon that
+// still reaches past a side of the window is moved back inside it.
+static void KeepInsideWindow(HWND window, HWND tip, POINT stem)
+{
+    RECT area = BalloonArea(window), balloon;
     GetWindowRect(tip, &balloon);
     LONG shift = 0;
-    if (balloon.right > area.right - BalloonMargin)
-        shift = area.right - BalloonMargin - balloon.right;
-    if (balloon.left + shift < area.left + BalloonMargin)
-        shift = area.left + BalloonMargin - balloon.left;
-    LONG x = stem.x + shift;
-    if (x < control.left + BalloonMargin)
-        x = control.left + BalloonMargin;
-    if (x > control.right - BalloonMargin)
-        x = control.right - BalloonMargin;
-    if (x != stem.x)
-        SendMessageW(tip, TTM_TRACKPOSITION, 0, MAKELPARAM(x, stem.y));
+    if (balloon.right > area.right)
+        shift = area.right - balloon.right;
+    if (balloon.left + shift < area.left)
+        shift = area.left - balloon.left;
+    if (shift != 0)
+        SendMessageW(tip, TTM_TRACKPOSITION, 0, MAKELPARAM(stem.x + shift, stem.y));
 }
 
 void ShowBalloon(HWND window, int control, BalloonKind kind, int icon, const wchar_t* title, const wchar_t* text)
@@ -79,16 +102,16 @@ void ShowBalloon(HWND window, int control, BalloonKind kind, int icon, const wch
     wcsncpy(BalloonText, text, BalloonTextCapacity - 1);
     SendMessageW(tip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
     SendMessageW(tip, TTM_SETTITLEW, icon, reinterpret_cast<LPARAM>(title));
-    RECT area;
-    GetClientRect(window, &area);
-    SendMessageW(tip, TTM_SETMAXTIPWIDTH, 0, area.right - 2 * BalloonMargin);
-    // The stem points at the control's lower edge, a little in from its left.
-    RECT anchor;
+    // The stem points at the control's lower edge, a little in from its left;
+    // the lines wrap where the body would reach past the window's right side.
+    RECT anchor, area = BalloonArea(window);
     GetWindowRect(GetDlgItem(window, control), &anchor);
     POINT stem = {anchor.left + BalloonInset, anchor.bottom};
+    LONG width = area.right - stem.x;
+    SendMessageW(tip, TTM_SETMAXTIPWIDTH, 0, width >= NarrowestBalloon ? width : area.right - area.left);
     SendMessageW(tip, TTM_TRACKPOSITION, 0, MAKELPARAM(stem.x, stem.y));
     SendMessageW(tip, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
-    KeepInsideWindow(window, tip, anchor, stem);
+    KeepInsideWindow(window, tip, stem);
     ShownKind = kind;
     SetTimer(window, BalloonTimer, BalloonMilliseconds[kind], NULL);
 }

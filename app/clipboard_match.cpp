@@ -79,15 +79,13 @@ static int RowOfBox(int control)
     return -1;
 }
 
-// The box the words are about: the first that matches, else the first that
-// differs; the Input box when none is marked.
+// The box the words are about: the last marked one, so that the balloon below
+// it covers no other; the Input box when none is marked.
 static int BoxOfWords()
 {
-    static const ResultMark Order[] = {ResultMatches, ResultDiffers};
-    for (ResultMark mark : Order)
-        for (int row = 0; row < DigestCount; row++)
-            if (ShownMarks[row] == mark)
-                return ResultBoxTable[row];
+    for (int row = DigestCount - 1; row >= 0; row--)
+        if (ShownMarks[row] != ResultUnmarked)
+            return ResultBoxTable[row];
     return IDC_INPUT;
 }
 
@@ -153,37 +151,56 @@ static void CompareResults(HWND window)
     TellMarks(window);
 }
 
-// The check or the cross, drawn over the end of the box as a square one text
-// line high, in strokes that scale with it.
-static void DrawMark(HWND box, ResultMark mark)
+// The side of the square that holds a box's check or cross: three quarters of
+// its text's height, so it scales with the font and the display.
+static int MarkSize(HWND box)
 {
-    if (mark == ResultUnmarked)
-        return;
     HDC dc = GetDC(box);
     HGDIOBJ oldFont = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(box, WM_GETFONT, 0, 0)));
     TEXTMETRICW metrics;
     GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, oldFont);
+    ReleaseDC(box, dc);
+    return metrics.tmHeight * 3 / 4;
+}
+
+// The check or the cross at the right end of the box, a quarter of its size
+// in from the edge, in strokes that scale with it.
+static void DrawMark(HWND box, ResultMark mark)
+{
+    if (mark == ResultUnmarked)
+        return;
+    int size = MarkSize(box);
     RECT client;
     GetClientRect(box, &client);
-    int size = metrics.tmHeight - metrics.tmHeight / 5;
     int left = client.right - size - size / 4;
     int top = (client.bottom - size) / 2;
+    HDC dc = GetDC(box);
     HPEN pen = CreatePen(PS_SOLID, size / 6 > 2 ? size / 6 : 2, InkColors[mark]);
     HGDIOBJ oldPen = SelectObject(dc, pen);
     if (mark == ResultMatches) {
-        POINT check[] = {{left + size / 8, top + size / 2}, {left + size * 3 / 8, top + size * 7 / 8},
-                         {left + size * 7 / 8, top + size / 8}};
+        POINT check[] = {{left, top + size / 2}, {left + size / 3, top + size - 1}, {left + size - 1, top}};
         Polyline(dc, check, 3);
     } else {
-        POINT one[] = {{left + size / 8, top + size / 8}, {left + size * 7 / 8, top + size * 7 / 8}};
-        POINT other[] = {{left + size * 7 / 8, top + size / 8}, {left + size / 8, top + size * 7 / 8}};
+        POINT one[] = {{left, top}, {left + size - 1, top + size - 1}};
+        POINT other[] = {{left + size - 1, top}, {left, top + size - 1}};
         Polyline(dc, one, 2);
         Polyline(dc, other, 2);
     }
     SelectObject(dc, oldPen);
-    SelectObject(dc, oldFont);
     DeleteObject(pen);
     ReleaseDC(box, dc);
+}
+
+// A box that wraps its text (SHA-256's) leaves room for the mark at its
+// right, so that its first line never runs under it; the text still takes
+// two lines. A one-line box's result ends well before the mark.
+static void KeepRoomForMark(HWND box)
+{
+    if (GetWindowLongW(box, GWL_STYLE) & ES_MULTILINE) {
+        int size = MarkSize(box);
+        SendMessageW(box, EM_SETMARGINS, EC_RIGHTMARGIN, MAKELPARAM(0, size + size / 2));
+    }
 }
 
 static LRESULT CALLBACK ResultBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR row,
@@ -212,7 +229,9 @@ void StartClipboardMatch(HWND window)
         MarkBrushes[mark] = CreateSolidBrush(MarkColors[mark]);
     for (int row = 0; row < DigestCount; row++) {
         ShownMarks[row] = ResultUnmarked;
-        SetWindowSubclass(GetDlgItem(window, ResultBoxTable[row]), ResultBoxProc, row, 0);
+        HWND box = GetDlgItem(window, ResultBoxTable[row]);
+        KeepRoomForMark(box);
+        SetWindowSubclass(box, ResultBoxProc, row, 0);
     }
     MarkWords[0] = '\0';
     MarksPending = false;
