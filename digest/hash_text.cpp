@@ -86,8 +86,8 @@ static void ClearHash(PastedHash* hash)
 {
     hash->hex[0] = '\0';
     hash->length = 0;
-    hash->algorithm[0] = '\0';
-    hash->row = NoDigestRow;
+    hash->name[0] = '\0';
+    hash->algorithm = NoAlgorithm;
 }
 
 static void ClearDigits(PastedHash* hash)
@@ -193,7 +193,7 @@ static bool IsHashWord(Span word)
 
 // Letters, digits, '-' and '_', a letter first, and a letter that is no hex
 // digit among them, so that no run of digits passes for a name: "SHA-256",
-// "md5", "blake2b", but not "dead" or "a1".
+// "md5", "blake2b", but not "dead", "a1" or "b2".
 static bool IsAlgorithmWord(Span word)
 {
     if (word.length == 0 || word.length > LongestAlgorithmName || !IsLetter(word.text[0]))
@@ -208,20 +208,12 @@ static bool IsAlgorithmWord(Span word)
     return nonHexLetter;
 }
 
-static bool HasDecimal(Span word)
-{
-    for (size_t i = 0; i < word.length; i++)
-        if (IsDecimal(word.text[i]))
-            return true;
-    return false;
-}
-
 enum LabelKind { NotALabel, PlainLabel, AlgorithmLabel };
 
 // "SHA-256", "sha256 hash", "MD5 checksum", or a plain "Hash" or "Checksum".
-// Where a tool's output puts the algorithm (`algorithmSlot`), any name counts;
-// elsewhere a name the library does not know counts only with a digit in it
-// ("sha512", "blake2b"), so that "Date" or "Total" is no label.
+// The algorithm is one of the library's table; where a tool's output puts the
+// algorithm (`algorithmSlot`), any name counts, so that a hash in one the
+// library does not know is told apart.
 static LabelKind ReadLabel(Span label, bool algorithmSlot, PastedHash* hash)
 {
     Span rest = Trim(label);
@@ -233,12 +225,12 @@ static LabelKind ReadLabel(Span label, bool algorithmSlot, PastedHash* hash)
         return second.length == 0 ? PlainLabel : NotALabel;
     if (!IsAlgorithmWord(word) || (second.length > 0 && !IsHashWord(second)))
         return NotALabel;
-    int row = FindDigestRow(word.text, word.length);
-    if (row == NoDigestRow && !algorithmSlot && !HasDecimal(word))
+    int algorithm = FindChecksumAlgorithm(word.text, word.length);
+    if (algorithm == NoAlgorithm && !algorithmSlot)
         return NotALabel;
-    memcpy(hash->algorithm, word.text, word.length);
-    hash->algorithm[word.length] = '\0';
-    hash->row = row;
+    memcpy(hash->name, word.text, word.length);
+    hash->name[word.length] = '\0';
+    hash->algorithm = algorithm;
     return AlgorithmLabel;
 }
 
@@ -443,7 +435,8 @@ static bool IsShownWhole(const char* result, int row)
 // The row a hash names, when the window shows it; NoDigestRow otherwise.
 static int NamedWindowRow(const PastedHash& hash)
 {
-    return hash.row >= 0 && hash.row < DigestCount ? hash.row : NoDigestRow;
+    int row = hash.algorithm != NoAlgorithm ? int(ChecksumAlgorithms[hash.algorithm].row) : int(NoDigestRow);
+    return row >= 0 && row < DigestCount ? row : NoDigestRow;
 }
 
 void MarkResults(const PastedHash& hash, const char* const results[DigestCount], ResultMark marks[DigestCount])
@@ -455,7 +448,7 @@ void MarkResults(const PastedHash& hash, const char* const results[DigestCount],
     }
     if (!marking)
         return;
-    if (hash.algorithm[0] != '\0') {
+    if (hash.name[0] != '\0') {
         int row = NamedWindowRow(hash);
         if (row != NoDigestRow && DigestHexLength(row) == hash.length)
             marks[row] = SameHexDigits(hash.hex, results[row], hash.length) ? ResultMatches : ResultDiffers;
@@ -535,16 +528,16 @@ size_t DescribeMarks(const PastedHash& hash, const ResultMark marks[DigestCount]
     if (matched) {
         Write(&writer, "Clipboard hash matches ");
         WriteMarkedNames(&writer, marks, ResultMatches, names);
-    } else if (differed && hash.algorithm[0] != '\0') {
+    } else if (differed && hash.name[0] != '\0') {
         Write(&writer, "Clipboard hash does not match ");
         WriteMarkedNames(&writer, marks, ResultDiffers, names);
     } else if (differed) {
         Write(&writer, "Clipboard hash matches none of the ");
         WriteNumber(&writer, hash.length);
         Write(&writer, "-digit results");
-    } else if (hash.length > 0 && hash.algorithm[0] != '\0' && row == NoDigestRow) {
+    } else if (hash.length > 0 && hash.name[0] != '\0' && row == NoDigestRow) {
         Write(&writer, "Clipboard hash is ");
-        Write(&writer, hash.algorithm);
+        Write(&writer, hash.algorithm != NoAlgorithm ? ChecksumAlgorithms[hash.algorithm].shown : hash.name);
         Write(&writer, ", which this window does not compute");
     } else if (hash.length > 0 && row != NoDigestRow && DigestHexLength(row) != hash.length) {
         Write(&writer, "Clipboard hash says ");

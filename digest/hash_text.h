@@ -24,10 +24,11 @@ struct PastedHash {
     char hex[LongestPastedHex + 1];   // the digits in upper case, NUL-terminated
     size_t length;                    // 0: the text holds no hash
     // The algorithm the text names, as it spells it; "" when it names none.
-    char algorithm[LongestAlgorithmName + 1];
-    // Its row in the library's table of algorithms (FindDigestRow); NoDigestRow
-    // for a name the library does not know, or when the text names none.
-    int row;
+    char name[LongestAlgorithmName + 1];
+    // Its entry of the library's ChecksumAlgorithms; NoAlgorithm when the text
+    // names none, or one the library does not know (where a tool's output
+    // puts its algorithm).
+    int algorithm;
 };
 
 // Reads the hash that all of `text` (`length` bytes; a NUL ends it sooner) is,

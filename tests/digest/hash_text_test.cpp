@@ -28,7 +28,7 @@ const char* const kLabels[DigestCount] = {
 struct ClipboardCase {
     const char* text;
     const char* hash;       // the digits read, "" when the text is no hash
-    const char* algorithm;  // as the text names it, "" when it names none
+    const char* name;       // the algorithm as the text names it, "" when it names none
     const char* marks;      // against the results of "abc": . unmarked, M matches, D differs
 };
 
@@ -92,6 +92,8 @@ const ClipboardCase kClipboard[] = {
     {"SHA-384: cb00753f45a35e8bb5a03d699ac65007272c32ab0eded1631a8b605a43ff5bed8086072ba1e7cc2358baeca134c825a7",
      kSha384Abc, "SHA-384", "..........."},
     {"BLAKE2b: 900150983cd24fb0d6963f7d28e17f72", kMd5Abc, "BLAKE2b", "..........."},
+    {"SHA3-256: ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad", kSha256Abc, "SHA3-256",
+     "..........."},
     {"MD5: ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad", kSha256Abc, "MD5", "..........."},
     {"sha256:900150983cd24fb0d6963f7d28e17f72", kMd5Abc, "sha256", "..........."},
     // Checksum lines: coreutils text and binary mode, escaped names, a name after a tab, BSD tags.
@@ -238,12 +240,13 @@ TEST(ClipboardTexts, ReadAndMarked)
         EXPECT_EQ(c.hash[0] != '\0', read);
         EXPECT_STREQ(c.hash, hash.hex);
         EXPECT_EQ(strlen(c.hash), hash.length);
-        EXPECT_STREQ(c.algorithm, hash.algorithm);
+        EXPECT_STREQ(c.name, hash.name);
         EXPECT_EQ(c.marks, MarksAgainst(kAbcResults, hash));
     }
 }
 
-// The row of a named algorithm is the library's: the window compares that box.
+// A named algorithm is found in the library's table, and the window compares
+// the box of its row.
 TEST(ClipboardTexts, NamedAlgorithmsFindTheirRows)
 {
     const struct {
@@ -257,7 +260,8 @@ TEST(ClipboardTexts, NamedAlgorithmsFindTheirRows)
     };
     for (const auto& c : cases) {
         PastedHash hash = Read(c.text);
-        EXPECT_EQ(c.row, hash.row) << c.text;
+        EXPECT_EQ(c.row, hash.algorithm == NoAlgorithm ? int(NoDigestRow) : int(ChecksumAlgorithms[hash.algorithm].row))
+            << c.text;
     }
 }
 
@@ -344,7 +348,11 @@ const WordsCase kWords[] = {
      "Clipboard hash does not match SHA-256"},
     {"SHA512 (a) = " "ddaf35a193617abacc417349ae20413112e6fa4e89a97ea20a9eeee64b55d39a"
      "2192992a274fc1a836ba3c23a3feebbd454d4423643ce80e2a9ac94fa54ca49f",
-     kAbcResults, "Clipboard hash is SHA512, which this window does not compute"},
+     kAbcResults, "Clipboard hash is SHA-512, which this window does not compute"},
+    {"SHA3-256: ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad", kAbcResults,
+     "Clipboard hash is SHA3-256, which this window does not compute"},
+    {"Algorithm : MACTripleDES\r\nHash      : 0123456789ABCDEF\r\nPath      : C:\\a.txt\r\n", kAbcResults,
+     "Clipboard hash is MACTripleDES, which this window does not compute"},
     {"MD5: ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad", kAbcResults,
      "Clipboard hash says MD5 but has 64 digits, not 32"},
     {"ddaf35a193617abacc417349ae20413112e6fa4e89a97ea20a9eeee64b55d39a"
