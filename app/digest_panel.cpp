@@ -78,7 +78,7 @@ void OnInputChanged(HWND window)
     if (ChangingInputText)
         return;
     CancelFileJob();
-    HideBalloon(window);
+    HideBalloonOnEdit(window);
     RefreshDigestsFromText(window);
 }
 
@@ -104,7 +104,7 @@ static void ShowRefusal(HWND window, const wchar_t* path, DWORD error)
 {
     DWORD attributes = GetFileAttributesW(path);
     bool folder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-    ShowBalloonWithReason(window, TTI_ERROR, folder ? FolderTitle : RefusalTitle, path, error);
+    ShowBalloonWithReason(window, IDC_INPUT, TTI_ERROR, folder ? FolderTitle : RefusalTitle, path, error);
 }
 
 // The file in SharedPathBuffer becomes what the boxes show the digests of.
