@@ -14,10 +14,14 @@ enum {
     // Chunks hashed, then joined, in one batch: their chaining values fit a
     // small buffer on the stack, and the vector code gets full batches.
     GroupChunks = 64,
-    // The crew takes a piece only in parts of at least this many chunks;
-    // smaller parts would cost more in waking threads than they save.
+    // The crew takes a piece in parts of this many chunks (fewer when the
+    // piece is small, but never under MinPartChunks): many more parts than
+    // threads, so a thread that the system keeps waiting holds up at most
+    // one small part, while the others take the rest. Smaller parts would cost
+    // more in handing out than they save.
+    PartChunks = 256,
     MinPartChunks = 128,
-    MaxParts = 16,
+    MaxParts = 64,
 };
 
 // The one-shot function hands inputs of this size and more to a crew.
@@ -127,12 +131,10 @@ static void HashHalves(Blake3Crew* crew, const uint8_t* data, uint64_t chunks, u
         HashBlake3Subtree(data + half * Blake3ChunkSize, half, counter + half, halves[1]);
         return;
     }
-    uint32_t parts = 2;
-    uint32_t threads = Blake3CrewHelpers(crew) + 1;
-    while (parts * 2 <= threads && parts * 2 <= MaxParts && chunks / (parts * 2) >= MinPartChunks)
-        parts *= 2;
+    uint64_t parts = chunks / PartChunks;
+    parts = parts < 2 ? 2 : parts > uint64_t(MaxParts) ? uint64_t(MaxParts) : parts;
     uint32_t cvs[MaxParts * 8];
-    HashBlake3Parts(crew, data, parts, chunks / parts, counter, cvs);
+    HashBlake3Parts(crew, data, (uint32_t)parts, chunks / parts, counter, cvs);
     JoinAll(cvs, parts / 2);
     JoinAll(cvs + 8 * (parts / 2), parts / 2);
     memcpy(halves[0], cvs, sizeof halves[0]);
