@@ -13,6 +13,7 @@
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <immintrin.h>
 #pragma GCC diagnostic pop
+#include "blake3.h"
 #include "blake3_nodes.h"
 #include "compress_blocks.h"
 #include "cpu_features.h"
@@ -142,38 +143,48 @@ static inline FAST_PATH("avx512f") void Transpose16(__m512i r[16])
 
 #define LANES_ROUNDS _Pragma("GCC unroll 1") for (int r = 0; r < Blake3Rounds; r++) LANES_ROUND(r)
 
-// Four inputs, `stride` bytes apart.
-static FAST_PATH("sse4.1") void HashFour(const uint8_t* data, size_t stride, uint32_t blocks, uint64_t counter,
-                                         uint32_t counterStep, uint32_t flags, uint32_t firstFlags,
-                                         uint32_t lastFlags, uint32_t* out)
+// What each width does its own way: fill a register's lanes with one word or
+// with words from memory, load one block of every input into the sixteen
+// message registers (asking for the next batch's on the way), and store the
+// lanes' chaining values.
+static inline FAST_PATH("sse4.1") void Broadcast(__m128i& x, uint32_t word) { x = _mm_set1_epi32((int)word); }
+static inline FAST_PATH("avx2") void Broadcast(__m256i& x, uint32_t word) { x = _mm256_set1_epi32((int)word); }
+static inline FAST_PATH("avx512f") void Broadcast(__m512i& x, uint32_t word) { x = _mm512_set1_epi32((int)word); }
+static inline FAST_PATH("sse4.1") void LoadLanes(__m128i& x, const uint32_t* words) { x = _mm_loadu_si128((const __m128i*)words); }
+static inline FAST_PATH("avx2") void LoadLanes(__m256i& x, const uint32_t* words) { x = _mm256_loadu_si256((const __m256i*)words); }
+static inline FAST_PATH("avx512f") void LoadLanes(__m512i& x, const uint32_t* words) { x = _mm512_loadu_si512(words); }
+
+static inline FAST_PATH("sse4.1") void LoadBlocks(__m128i m[16], const uint8_t* data, size_t stride)
 {
-    __m128i h[8];
-    for (int i = 0; i < 8; i++)
-        h[i] = _mm_set1_epi32((int)Sha256Initial[i]);
-    uint32_t low[SseLanes], high[SseLanes];
-    for (int lane = 0; lane < SseLanes; lane++) {
-        uint64_t laneCounter = counter + (uint64_t)lane * counterStep;
-        low[lane] = (uint32_t)laneCounter;
-        high[lane] = (uint32_t)(laneCounter >> 32);
+    for (int group = 0; group < 4; group++) {
+        for (int lane = 0; lane < SseLanes; lane++)
+            m[4 * group + lane] = _mm_loadu_si128((const __m128i*)(data + lane * stride + 16 * group));
+        Transpose4(m + 4 * group);
     }
-    const __m128i counterLow = _mm_loadu_si128((const __m128i*)low);
-    const __m128i counterHigh = _mm_loadu_si128((const __m128i*)high);
-    for (uint32_t b = 0; b < blocks; b++) {
-        __m128i m[16];
-        for (int group = 0; group < 4; group++) {
-            for (int lane = 0; lane < SseLanes; lane++)
-                m[4 * group + lane] = _mm_loadu_si128((const __m128i*)(data + lane * stride + 64 * b + 16 * group));
-            Transpose4(m + 4 * group);
-        }
-        uint32_t blockFlags = flags | (b == 0 ? firstFlags : 0) | (b + 1 == blocks ? lastFlags : 0);
-        __m128i v[16] = {h[0], h[1], h[2], h[3], h[4], h[5], h[6], h[7],
-                         _mm_set1_epi32((int)Sha256Initial[0]), _mm_set1_epi32((int)Sha256Initial[1]),
-                         _mm_set1_epi32((int)Sha256Initial[2]), _mm_set1_epi32((int)Sha256Initial[3]),
-                         counterLow, counterHigh, _mm_set1_epi32(64), _mm_set1_epi32((int)blockFlags)};
-        LANES_ROUNDS
-        for (int i = 0; i < 8; i++)
-            h[i] = Xor(v[i], v[i + 8]);
+}
+
+static inline FAST_PATH("avx2") void LoadBlocks(__m256i m[16], const uint8_t* data, size_t stride)
+{
+    for (int lane = 0; lane < AvxLanes; lane++)
+        _mm_prefetch((const char*)(data + (AvxLanes + lane) * stride), _MM_HINT_T0);
+    for (int half = 0; half < 2; half++) {
+        for (int lane = 0; lane < AvxLanes; lane++)
+            m[8 * half + lane] = _mm256_loadu_si256((const __m256i*)(data + lane * stride + 32 * half));
+        Transpose8(m + 8 * half);
     }
+}
+
+static inline FAST_PATH("avx512f") void LoadBlocks(__m512i m[16], const uint8_t* data, size_t stride)
+{
+    for (int lane = 0; lane < Avx512Lanes; lane++) {
+        _mm_prefetch((const char*)(data + (Avx512Lanes + lane) * stride), _MM_HINT_T0);
+        m[lane] = _mm512_loadu_si512(data + lane * stride);
+    }
+    Transpose16(m);
+}
+
+static inline FAST_PATH("sse4.1") void StoreChainingValues(__m128i h[8], uint32_t* out)
+{
     Transpose4(h);
     Transpose4(h + 4);
     for (int lane = 0; lane < SseLanes; lane++) {
@@ -182,82 +193,61 @@ static FAST_PATH("sse4.1") void HashFour(const uint8_t* data, size_t stride, uin
     }
 }
 
-static FAST_PATH("avx2") void HashEight(const uint8_t* data, size_t stride, uint32_t blocks, uint64_t counter,
-                                        uint32_t counterStep, uint32_t flags, uint32_t firstFlags,
-                                        uint32_t lastFlags, uint32_t* out)
+static inline FAST_PATH("avx2") void StoreChainingValues(__m256i h[8], uint32_t* out)
 {
-    __m256i h[8];
-    for (int i = 0; i < 8; i++)
-        h[i] = _mm256_set1_epi32((int)Sha256Initial[i]);
-    uint32_t low[AvxLanes], high[AvxLanes];
-    for (int lane = 0; lane < AvxLanes; lane++) {
-        uint64_t laneCounter = counter + (uint64_t)lane * counterStep;
-        low[lane] = (uint32_t)laneCounter;
-        high[lane] = (uint32_t)(laneCounter >> 32);
-    }
-    const __m256i counterLow = _mm256_loadu_si256((const __m256i*)low);
-    const __m256i counterHigh = _mm256_loadu_si256((const __m256i*)high);
-    for (uint32_t b = 0; b < blocks; b++) {
-        __m256i m[16];
-        for (int lane = 0; lane < AvxLanes; lane++)
-            _mm_prefetch((const char*)(data + (AvxLanes + lane) * stride + 64 * b), _MM_HINT_T0);
-        for (int half = 0; half < 2; half++) {
-            for (int lane = 0; lane < AvxLanes; lane++)
-                m[8 * half + lane] = _mm256_loadu_si256((const __m256i*)(data + lane * stride + 64 * b + 32 * half));
-            Transpose8(m + 8 * half);
-        }
-        uint32_t blockFlags = flags | (b == 0 ? firstFlags : 0) | (b + 1 == blocks ? lastFlags : 0);
-        __m256i v[16] = {h[0], h[1], h[2], h[3], h[4], h[5], h[6], h[7],
-                         _mm256_set1_epi32((int)Sha256Initial[0]), _mm256_set1_epi32((int)Sha256Initial[1]),
-                         _mm256_set1_epi32((int)Sha256Initial[2]), _mm256_set1_epi32((int)Sha256Initial[3]),
-                         counterLow, counterHigh, _mm256_set1_epi32(64), _mm256_set1_epi32((int)blockFlags)};
-        LANES_ROUNDS
-        for (int i = 0; i < 8; i++)
-            h[i] = Xor(v[i], v[i + 8]);
-    }
     Transpose8(h);
     for (int lane = 0; lane < AvxLanes; lane++)
         _mm256_storeu_si256((__m256i*)(out + 8 * lane), h[lane]);
 }
 
-static FAST_PATH("avx512f") void HashSixteen(const uint8_t* data, size_t stride, uint32_t blocks, uint64_t counter,
-                                             uint32_t counterStep, uint32_t flags, uint32_t firstFlags,
-                                             uint32_t lastFlags, uint32_t* out)
+// As rows of sixteen words, of which the first eight count.
+static inline FAST_PATH("avx512f") void StoreChainingValues(__m512i h[8], uint32_t* out)
 {
-    __m512i h[16];
-    for (int i = 0; i < 8; i++)
-        h[i] = _mm512_set1_epi32((int)Sha256Initial[i]);
-    uint32_t low[Avx512Lanes], high[Avx512Lanes];
-    for (int lane = 0; lane < Avx512Lanes; lane++) {
-        uint64_t laneCounter = counter + (uint64_t)lane * counterStep;
-        low[lane] = (uint32_t)laneCounter;
-        high[lane] = (uint32_t)(laneCounter >> 32);
+    __m512i rows[16];
+    for (int i = 0; i < 8; i++) {
+        rows[i] = h[i];
+        rows[8 + i] = _mm512_setzero_si512();
     }
-    const __m512i counterLow = _mm512_loadu_si512(low);
-    const __m512i counterHigh = _mm512_loadu_si512(high);
-    for (uint32_t b = 0; b < blocks; b++) {
-        __m512i m[16];
-        for (int lane = 0; lane < Avx512Lanes; lane++) {
-            _mm_prefetch((const char*)(data + (Avx512Lanes + lane) * stride + 64 * b), _MM_HINT_T0);
-            m[lane] = _mm512_loadu_si512(data + lane * stride + 64 * b);
-        }
-        Transpose16(m);
-        uint32_t blockFlags = flags | (b == 0 ? firstFlags : 0) | (b + 1 == blocks ? lastFlags : 0);
-        __m512i v[16] = {h[0], h[1], h[2], h[3], h[4], h[5], h[6], h[7],
-                         _mm512_set1_epi32((int)Sha256Initial[0]), _mm512_set1_epi32((int)Sha256Initial[1]),
-                         _mm512_set1_epi32((int)Sha256Initial[2]), _mm512_set1_epi32((int)Sha256Initial[3]),
-                         counterLow, counterHigh, _mm512_set1_epi32(64), _mm512_set1_epi32((int)blockFlags)};
-        LANES_ROUNDS
-        for (int i = 0; i < 8; i++)
-            h[i] = Xor(v[i], v[i + 8]);
-    }
-    // The chaining values as rows of sixteen words, of which the first eight count.
-    for (int i = 8; i < 16; i++)
-        h[i] = _mm512_setzero_si512();
-    Transpose16(h);
+    Transpose16(rows);
     for (int lane = 0; lane < Avx512Lanes; lane++)
-        _mm256_storeu_si256((__m256i*)(out + 8 * lane), _mm512_castsi512_si256(h[lane]));
+        _mm256_storeu_si256((__m256i*)(out + 8 * lane), _mm512_castsi512_si256(rows[lane]));
 }
+
+// `lanes` inputs of `stride` bytes each, in registers of type V.
+#define HASH_LANES(V, lanes)                                                                      \
+    V h[8], iv[4], counterLow, counterHigh, blockLength;                                          \
+    for (int i = 0; i < 8; i++)                                                                   \
+        Broadcast(h[i], Sha256Initial[i]);                                                        \
+    for (int i = 0; i < 4; i++)                                                                   \
+        Broadcast(iv[i], Sha256Initial[i]);                                                       \
+    Broadcast(blockLength, Blake3BlockSize);                                                      \
+    uint32_t low[lanes], high[lanes];                                                             \
+    for (int lane = 0; lane < (lanes); lane++) {                                                  \
+        uint64_t laneCounter = counter + (uint64_t)lane * counterStep;                            \
+        low[lane] = (uint32_t)laneCounter;                                                        \
+        high[lane] = (uint32_t)(laneCounter >> 32);                                               \
+    }                                                                                             \
+    LoadLanes(counterLow, low);                                                                   \
+    LoadLanes(counterHigh, high);                                                                 \
+    for (uint32_t b = 0; b < blocks; b++) {                                                       \
+        V m[16], blockFlags;                                                                      \
+        LoadBlocks(m, data + (size_t)Blake3BlockSize * b, stride);                                \
+        Broadcast(blockFlags, flags | (b == 0 ? firstFlags : 0) | (b + 1 == blocks ? lastFlags : 0)); \
+        V v[16] = {h[0], h[1], h[2],  h[3],  h[4],       h[5],        h[6],        h[7],          \
+                   iv[0], iv[1], iv[2], iv[3], counterLow, counterHigh, blockLength, blockFlags};  \
+        LANES_ROUNDS                                                                              \
+        for (int i = 0; i < 8; i++)                                                               \
+            h[i] = Xor(v[i], v[i + 8]);                                                           \
+    }                                                                                             \
+    StoreChainingValues(h, out);
+
+#define LANES_ARGUMENTS                                                                           \
+    const uint8_t *data, size_t stride, uint32_t blocks, uint64_t counter, uint32_t counterStep, \
+        uint32_t flags, uint32_t firstFlags, uint32_t lastFlags, uint32_t *out
+
+static FAST_PATH("sse4.1") void HashFour(LANES_ARGUMENTS) { HASH_LANES(__m128i, SseLanes) }
+static FAST_PATH("avx2") void HashEight(LANES_ARGUMENTS) { HASH_LANES(__m256i, AvxLanes) }
+static FAST_PATH("avx512f") void HashSixteen(LANES_ARGUMENTS) { HASH_LANES(__m512i, Avx512Lanes) }
 
 FAST_PATH("sse4.1")
 void HashBlake3ManySse41(const uint8_t* data, size_t count, uint32_t blocks, uint64_t counter, uint32_t counterStep,

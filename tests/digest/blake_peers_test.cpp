@@ -1,102 +1,28 @@
-// BLAKE2b against libsodium, libb2 and OpenSSL's libcrypto in this process,
-// and BLAKE2b and BLAKE3 against b2sum and b3sum run on files, over lengths
-// on either side of every block, chunk and subtree boundary and random
-// lengths (native build only).
+// BLAKE2b and BLAKE3 against b2sum and b3sum run on files, over lengths on
+// either side of every block, chunk and subtree boundary and random lengths
+// (native build only; the libraries' BLAKE2b is among the peers of
+// peers_test.cpp).
 #include <gtest/gtest.h>
-#include <blake2.h>
-#include <openssl/evp.h>
-#include <sodium.h>
+#include <ctype.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <map>
 #include <string>
 #include <vector>
-#include "blake2b.h"
-#include "blake3.h"
+#include "digest.h"
+#include "digest_stream.h"
 #include "digest_test_util.h"
 
 namespace {
 
-std::string HexOf(const uint8_t* bytes, size_t length)
+// Lower case, as the tools print.
+std::string OursLower(uint32_t row, const std::vector<uint8_t>& data)
 {
-    static const char digits[] = "0123456789abcdef";
-    std::string text;
-    for (size_t i = 0; i < length; i++) {
-        text += digits[bytes[i] >> 4];
-        text += digits[bytes[i] & 15];
-    }
-    return text;
-}
-
-std::string OursBlake2b(const std::vector<uint8_t>& data)
-{
-    return HexOf(Blake2bDigest(data.data(), (uint32_t)data.size()).bytes, Blake2bDigestSize);
-}
-
-std::string OursBlake3(const std::vector<uint8_t>& data)
-{
-    return HexOf(Blake3Digest(data.data(), (uint32_t)data.size()).bytes, Blake3DigestSize);
-}
-
-std::string Sodium(const std::vector<uint8_t>& data)
-{
-    uint8_t digest[64];
-    crypto_generichash(digest, sizeof digest, data.data(), data.size(), nullptr, 0);
-    return HexOf(digest, sizeof digest);
-}
-
-std::string Libb2(const std::vector<uint8_t>& data)
-{
-    uint8_t digest[64];
-    blake2b(digest, data.data(), nullptr, sizeof digest, data.size(), 0);
-    return HexOf(digest, sizeof digest);
-}
-
-std::string Libcrypto(const std::vector<uint8_t>& data)
-{
-    uint8_t digest[EVP_MAX_MD_SIZE];
-    unsigned int size = 0;
-    EVP_Digest(data.data(), data.size(), digest, &size, EVP_blake2b512(), nullptr);
-    return HexOf(digest, size);
-}
-
-struct Peer {
-    const char* name;
-    std::string (*hash)(const std::vector<uint8_t>&);
-};
-
-const Peer kBlake2bPeers[] = {{"libsodium", Sodium}, {"libb2", Libb2}, {"libcrypto", Libcrypto}};
-
-void ExpectBlake2bAsPeers(const std::vector<uint8_t>& data, size_t& failures)
-{
-    std::string ours = OursBlake2b(data);
-    for (const Peer& peer : kBlake2bPeers) {
-        std::string theirs = peer.hash(data);
-        if (ours != theirs && ++failures <= 10)
-            ADD_FAILURE() << peer.name << " on " << data.size() << " bytes: ours " << ours << ", theirs " << theirs;
-    }
-}
-
-TEST(Blake2bPeers, EveryLengthUpToFiveBlocks)
-{
-    ASSERT_GE(sodium_init(), 0);
-    size_t failures = 0;
-    for (uint32_t length = 0; length <= 5 * Blake2bBlockSize + 1; length++)
-        ExpectBlake2bAsPeers(NoiseBytes(length, length + 3), failures);
-    EXPECT_EQ(0u, failures);
-}
-
-TEST(Blake2bPeers, RandomLongerLengths)
-{
-    ASSERT_GE(sodium_init(), 0);
-    size_t failures = 0;
-    uint32_t seed = 777;
-    for (int i = 0; i < 30; i++) {
-        seed = seed * 1103515245u + 12345u;
-        uint32_t length = 641 + (seed >> 8) % 2000000;
-        ExpectBlake2bAsPeers(NoiseBytes(length, seed), failures);
-    }
-    EXPECT_EQ(0u, failures);
+    std::string hex = DigestHex(DigestTable[row].function(data.data(), (uint32_t)data.size()),
+                                DigestTable[row].resultLength);
+    for (char& c : hex)
+        c = (char)tolower((unsigned char)c);
+    return hex;
 }
 
 // ---- the command-line peers, on files ----
@@ -170,13 +96,13 @@ protected:
         return hashes;
     }
 
-    void ExpectAsTool(const char* tool, std::string (*ours)(const std::vector<uint8_t>&))
+    void ExpectAsTool(const char* tool, uint32_t row)
     {
         std::map<std::string, std::string> theirs = RunTool(tool);
         ASSERT_EQ(lengths.size(), theirs.size()) << tool << " named fewer files than it was given";
         size_t failures = 0;
         for (uint32_t length : lengths) {
-            std::string mine = ours(NoiseBytes(length, length * 31 + 1));
+            std::string mine = OursLower(row, NoiseBytes(length, length * 31 + 1));
             std::string expected = theirs["n" + std::to_string(length)];
             if (mine != expected && ++failures <= 10)
                 ADD_FAILURE() << tool << " on " << length << " bytes: ours " << mine << ", theirs " << expected;
@@ -190,12 +116,12 @@ protected:
 
 TEST_F(CommandPeers, Blake3AsB3sum)
 {
-    ExpectAsTool("b3sum", OursBlake3);
+    ExpectAsTool("b3sum", Blake3Row);
 }
 
 TEST_F(CommandPeers, Blake2bAsB2sum)
 {
-    ExpectAsTool("b2sum", OursBlake2b);
+    ExpectAsTool("b2sum", Blake2bRow);
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // BLAKE2b and BLAKE3 against their standards' published vectors; their
-// streams against their one-shot forms however the input is cut; every fast
-// path against the portable code; BLAKE3's crew against one thread; and the
-// records wiped when a stream finishes.
+// streams around the block and chunk boundaries; BLAKE3's crew against one
+// thread; the records wiped when a stream finishes; and the vector paths'
+// counters past 32 bits. (The streams of every length class, the boundary
+// table and the fast paths at every length are the tests of all rows.)
 #include <gtest/gtest.h>
+#include <ctype.h>
 #include <string.h>
 #include <algorithm>
 #include <string>
@@ -11,20 +13,17 @@
 #include "blake3.h"
 #include "blake3_nodes.h"
 #include "cpu_features.h"
+#include "digest_stream.h"
 #include "digest_test_util.h"
 #include "fast_paths.h"
 
 namespace {
 
-// Lowercase, as the standards and b3sum write digests.
-std::string HexOf(const uint8_t* bytes, uint32_t length)
+// Lower case, as the standards and b3sum write digests.
+std::string Lower(std::string text)
 {
-    static const char digits[] = "0123456789abcdef";
-    std::string text;
-    for (uint32_t i = 0; i < length; i++) {
-        text += digits[bytes[i] >> 4];
-        text += digits[bytes[i] & 15];
-    }
+    for (char& c : text)
+        c = (char)tolower((unsigned char)c);
     return text;
 }
 
@@ -37,53 +36,28 @@ std::vector<uint8_t> Blake3TestInput(uint32_t length)
     return bytes;
 }
 
-// One algorithm's one-shot and streaming forms, the stream fed in pieces of
-// the given sizes, cut short at the input's end (the last piece takes the rest).
-struct Algorithm {
-    const char* name;
-    DigestFunction oneShot;
-    uint32_t size;
-    std::string (*stream)(const std::vector<uint8_t>& data, const std::vector<size_t>& pieces, Blake3Crew* crew);
-};
-
-std::string StreamBlake2b(const std::vector<uint8_t>& data, const std::vector<size_t>& pieces, Blake3Crew*)
+std::string OneShotHex(uint32_t row, const std::vector<uint8_t>& data)
 {
-    Blake2bState state;
-    StartBlake2b(&state);
+    return Lower(DigestHex(DigestTable[row].function(data.data(), (uint32_t)data.size()), DigestTable[row].resultLength));
+}
+
+// The row's stream fed in pieces of the given sizes, cut short at the input's
+// end (the last piece takes the rest), with BLAKE3's large pieces shared with
+// `crew` when one is given.
+std::string StreamHex(uint32_t row, const std::vector<uint8_t>& data, const std::vector<size_t>& pieces,
+                      Blake3Crew* crew = nullptr)
+{
+    DigestStream stream;
+    StartDigestStream(&stream, row);
+    ShareDigestStream(&stream, crew);
     size_t offset = 0;
     for (size_t piece : pieces) {
         piece = std::min(piece, data.size() - offset);
-        FeedBlake2b(&state, data.data() + offset, piece);
+        FeedDigestStream(&stream, data.data() + offset, (uint32_t)piece);
         offset += piece;
     }
-    FeedBlake2b(&state, data.data() + offset, data.size() - offset);
-    uint8_t digest[Blake2bDigestSize];
-    FinishBlake2b(&state, digest);
-    return HexOf(digest, Blake2bDigestSize);
-}
-
-std::string StreamBlake3(const std::vector<uint8_t>& data, const std::vector<size_t>& pieces, Blake3Crew* crew)
-{
-    Blake3State state;
-    StartBlake3(&state, crew);
-    size_t offset = 0;
-    for (size_t piece : pieces) {
-        piece = std::min(piece, data.size() - offset);
-        FeedBlake3(&state, data.data() + offset, piece);
-        offset += piece;
-    }
-    FeedBlake3(&state, data.data() + offset, data.size() - offset);
-    uint8_t digest[Blake3DigestSize];
-    FinishBlake3(&state, digest);
-    return HexOf(digest, Blake3DigestSize);
-}
-
-const Algorithm kBlake2b = {"BLAKE2b", Blake2bDigest, Blake2bDigestSize, StreamBlake2b};
-const Algorithm kBlake3 = {"BLAKE3", Blake3Digest, Blake3DigestSize, StreamBlake3};
-
-std::string OneShotHex(const Algorithm& algorithm, const std::vector<uint8_t>& data)
-{
-    return HexOf(algorithm.oneShot(data.data(), (uint32_t)data.size()).bytes, algorithm.size);
+    FeedDigestStream(&stream, data.data() + offset, (uint32_t)(data.size() - offset));
+    return Lower(DigestHex(FinishDigestStream(&stream), DigestTable[row].resultLength));
 }
 
 // RFC 7693, appendix A: BLAKE2b-512 of "abc".
@@ -92,7 +66,7 @@ TEST(Blake2b, RfcAppendixVector)
     const std::vector<uint8_t> abc = {'a', 'b', 'c'};
     EXPECT_EQ("ba80a53f981c4d0d6a2797b69f12f6e94c212f14685ac4b74b12bb6fdbffa2d1"
               "7d87c5392aab792dc252d5de4533cc9518d38aa8dbf1925ab92386edd4009923",
-              OneShotHex(kBlake2b, abc));
+              OneShotHex(Blake2bRow, abc));
 }
 
 // BLAKE3's test_vectors.json: the first 32 bytes of each case's "hash".
@@ -131,70 +105,35 @@ TEST(Blake3, PublishedVectors)
 {
     for (const Blake3Vector& v : kBlake3Vectors) {
         std::vector<uint8_t> input = Blake3TestInput(v.length);
-        EXPECT_EQ(v.hash, OneShotHex(kBlake3, input)) << v.length << " bytes, one-shot";
-        EXPECT_EQ(v.hash, StreamBlake3(input, std::vector<size_t>(v.length, 1), nullptr))
+        EXPECT_EQ(v.hash, OneShotHex(Blake3Row, input)) << v.length << " bytes, one-shot";
+        EXPECT_EQ(v.hash, StreamHex(Blake3Row, input, std::vector<size_t>(v.length, 1)))
             << v.length << " bytes, byte by byte";
-        EXPECT_EQ(v.hash, StreamBlake3(input, {64, 960, 1024, 1, 1023, 2048}, nullptr))
+        EXPECT_EQ(v.hash, StreamHex(Blake3Row, input, {64, 960, 1024, 1, 1023, 2048}))
             << v.length << " bytes in blocks and chunks";
     }
 }
 
-// Two pieces cut at every offset, for inputs around the block boundaries (and
-// for BLAKE3 the chunk boundaries and the first subtrees of two and four
-// chunks): every fill of the record meets every kind of second piece.
-TEST(BlakeStreams, EveryCutAroundTheBoundaries)
+// Two pieces cut at every offset, for inputs around BLAKE3's chunk boundaries
+// and its first subtrees of two and four chunks: every fill of a chunk meets
+// every kind of second piece.
+TEST(Blake3, EveryCutAroundTheChunks)
 {
-    struct Case {
-        const Algorithm* algorithm;
-        std::vector<uint32_t> lengths;
-    };
-    const Case cases[] = {
-        {&kBlake2b, {0, 1, 127, 128, 129, 255, 256, 257, 384, 385}},
-        {&kBlake3, {0, 1, 63, 64, 65, 1023, 1024, 1025, 2047, 2048, 2049, 3072, 4096, 4097}},
-    };
-    for (const Case& c : cases) {
-        size_t failures = 0;
-        for (uint32_t length : c.lengths) {
-            std::vector<uint8_t> data = NoiseBytes(length, 7 * length + 1);
-            std::string expected = OneShotHex(*c.algorithm, data);
-            for (size_t cut = 0; cut <= length; cut++) {
-                std::string streamed = c.algorithm->stream(data, {cut}, nullptr);
-                if (streamed != expected && ++failures <= 5)
-                    ADD_FAILURE() << c.algorithm->name << ", " << length << " bytes cut at " << cut
-                                  << ": streamed " << streamed << ", one-shot " << expected;
-            }
+    size_t failures = 0;
+    for (uint32_t length : {1023u, 1024u, 1025u, 2047u, 2048u, 2049u, 3072u, 4096u, 4097u}) {
+        std::vector<uint8_t> data = NoiseBytes(length, 7 * length + 1);
+        std::string expected = OneShotHex(Blake3Row, data);
+        for (size_t cut = 0; cut <= length; cut++) {
+            std::string streamed = StreamHex(Blake3Row, data, {cut});
+            if (streamed != expected && ++failures <= 5)
+                ADD_FAILURE() << length << " bytes cut at " << cut << ": streamed " << streamed << ", one-shot "
+                              << expected;
         }
-        EXPECT_EQ(0u, failures) << c.algorithm->name;
     }
-}
-
-// Longer inputs in random pieces, from empty ones to several hundred KiB,
-// so BLAKE3 pushes subtrees of every size at every chunk count.
-TEST(BlakeStreams, RandomPieces)
-{
-    uint32_t seed = 4242;
-    for (int round = 0; round < 8; round++) {
-        seed = seed * 1103515245u + 12345u;
-        uint32_t length = 1000 + (seed >> 8) % 900000;
-        std::vector<uint8_t> data = NoiseBytes(length, seed);
-        std::vector<size_t> pieces;
-        size_t used = 0;
-        while (true) {
-            seed = seed * 1103515245u + 12345u;
-            size_t piece = (seed >> 16) % 3 == 0 ? (seed >> 8) % 300000 : (seed >> 8) % 3000;
-            if (used + piece > length)
-                break;
-            pieces.push_back(piece);
-            used += piece;
-        }
-        for (const Algorithm* algorithm : {&kBlake2b, &kBlake3})
-            EXPECT_EQ(OneShotHex(*algorithm, data), algorithm->stream(data, pieces, nullptr))
-                << algorithm->name << ", " << length << " bytes in " << pieces.size() + 1 << " pieces";
-    }
+    EXPECT_EQ(0u, failures);
 }
 
 // Wiped when finished: nothing of the input stays behind in the record.
-TEST(BlakeStreams, FinishWipesTheRecord)
+TEST(Blake, FinishWipesTheRecord)
 {
     std::vector<uint8_t> data = NoiseBytes(5000, 11);
     Blake2bState blake2b;
@@ -225,12 +164,12 @@ TEST(Blake3Crew, SameAsOneThread)
         Blake3Crew* crew = StartBlake3Crew(helpers);
         ASSERT_NE(nullptr, crew) << helpers << " helpers";
         for (const std::vector<size_t>& pieces : cuts)
-            EXPECT_EQ(StreamBlake3(data, pieces, nullptr), StreamBlake3(data, pieces, crew))
+            EXPECT_EQ(StreamHex(Blake3Row, data, pieces), StreamHex(Blake3Row, data, pieces, crew))
                 << helpers << " helpers, " << pieces.size() + 1 << " pieces";
         StopBlake3Crew(crew);
     }
     EXPECT_EQ(nullptr, StartBlake3Crew(0));
-    EXPECT_EQ(StreamBlake3(data, {}, nullptr), OneShotHex(kBlake3, data)) << "one-shot, which brings its own crew";
+    EXPECT_EQ(StreamHex(Blake3Row, data, {}), OneShotHex(Blake3Row, data)) << "one-shot, which brings its own crew";
 }
 
 // ---- fast paths ----

@@ -1,7 +1,7 @@
 // The five algorithms past the main window's eleven (SHA-224, SHA-384,
 // SHA-512, BLAKE2b, BLAKE3) against FIPS 180-4's examples and against a table
 // of inputs on either side of their block and chunk boundaries, written by
-// references independent of digest/ (further_boundary_digests.py).
+// references independent of digest/ (boundary_digests.py).
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>

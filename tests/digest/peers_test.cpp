@@ -7,7 +7,9 @@
 #include <nettle/md5.h>
 #include <nettle/sha1.h>
 #include <nettle/sha2.h>
+#include <blake2.h>
 #include <openssl/evp.h>
+#include <sodium.h>
 #include <zlib.h>
 #include <string.h>
 #include <string>
@@ -64,6 +66,21 @@ std::string OpensslSha256(const std::vector<uint8_t>& data) { return Openssl(EVP
 std::string OpensslSha224(const std::vector<uint8_t>& data) { return Openssl(EVP_sha224(), data); }
 std::string OpensslSha384(const std::vector<uint8_t>& data) { return Openssl(EVP_sha384(), data); }
 std::string OpensslSha512(const std::vector<uint8_t>& data) { return Openssl(EVP_sha512(), data); }
+std::string OpensslBlake2b(const std::vector<uint8_t>& data) { return Openssl(EVP_blake2b512(), data); }
+
+std::string SodiumBlake2b(const std::vector<uint8_t>& data)
+{
+    uint8_t digest[64];
+    crypto_generichash(digest, sizeof digest, data.data(), data.size(), nullptr, 0);
+    return HexOf(digest, sizeof digest);
+}
+
+std::string Libb2Blake2b(const std::vector<uint8_t>& data)
+{
+    uint8_t digest[64];
+    blake2b(digest, data.data(), nullptr, sizeof digest, data.size(), 0);
+    return HexOf(digest, sizeof digest);
+}
 std::string ZlibCrc32(const std::vector<uint8_t>& data)
 {
     return ValueHex(crc32(0, data.data(), data.size()), 4);
@@ -95,6 +112,9 @@ const PeerCase kPeers[] = {
     {"libcrypto SHA-224", Sha224Digest, 28, OpensslSha224},
     {"libcrypto SHA-384", Sha384Digest, 48, OpensslSha384},
     {"libcrypto SHA-512", Sha512Digest, 64, OpensslSha512},
+    {"libsodium BLAKE2b", Blake2bDigest, 64, SodiumBlake2b},
+    {"libb2 BLAKE2b", Blake2bDigest, 64, Libb2Blake2b},
+    {"libcrypto BLAKE2b", Blake2bDigest, 64, OpensslBlake2b},
     {"zlib crc32", Crc32Checksum, 4, ZlibCrc32},
     {"zlib adler32", Adler32Checksum, 4, ZlibAdler32},
 };
@@ -113,6 +133,7 @@ void ExpectSameAsPeers(const std::vector<uint8_t>& data, size_t& failures)
 // level and each tail shape.
 TEST(DigestPeers, EveryShortLength)
 {
+    ASSERT_GE(sodium_init(), 0);
     size_t failures = 0;
     for (uint32_t length = 0; length <= 300; length++)
         ExpectSameAsPeers(NoiseBytes(length, length), failures);
@@ -121,6 +142,7 @@ TEST(DigestPeers, EveryShortLength)
 
 TEST(DigestPeers, RandomLongerLengths)
 {
+    ASSERT_GE(sodium_init(), 0);
     size_t failures = 0;
     uint32_t seed = 12345;
     for (int i = 0; i < 40; i++) {
