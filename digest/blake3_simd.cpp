@@ -249,45 +249,22 @@ static FAST_PATH("sse4.1") void HashFour(LANES_ARGUMENTS) { HASH_LANES(__m128i, 
 static FAST_PATH("avx2") void HashEight(LANES_ARGUMENTS) { HASH_LANES(__m256i, AvxLanes) }
 static FAST_PATH("avx512f") void HashSixteen(LANES_ARGUMENTS) { HASH_LANES(__m512i, Avx512Lanes) }
 
-FAST_PATH("sse4.1")
-void HashBlake3ManySse41(const uint8_t* data, size_t count, uint32_t blocks, uint64_t counter, uint32_t counterStep,
-                         uint32_t flags, uint32_t firstFlags, uint32_t lastFlags, uint32_t* out)
-{
-    size_t stride = (size_t)blocks * 64;
-    for (; count >= SseLanes; count -= SseLanes) {
-        HashFour(data, stride, blocks, counter, counterStep, flags, firstFlags, lastFlags, out);
-        data += SseLanes * stride;
-        counter += SseLanes * counterStep;
-        out += 8 * SseLanes;
-    }
-    HashBlake3ManyPortable(data, count, blocks, counter, counterStep, flags, firstFlags, lastFlags, out);
-}
+// Whole batches of `lanes` inputs, then what is left over to `rest`, the next
+// narrower form.
+#define IN_BATCHES(lanes, batch, rest)                                                        \
+    size_t stride = (size_t)blocks * Blake3BlockSize;                                         \
+    for (; count >= (lanes); count -= (lanes)) {                                              \
+        batch(data, stride, blocks, counter, counterStep, flags, firstFlags, lastFlags, out); \
+        data += (lanes) * stride;                                                             \
+        counter += (lanes) * counterStep;                                                     \
+        out += 8 * (lanes);                                                                   \
+    }                                                                                         \
+    rest(data, count, blocks, counter, counterStep, flags, firstFlags, lastFlags, out);
 
-FAST_PATH("avx2")
-void HashBlake3ManyAvx2(const uint8_t* data, size_t count, uint32_t blocks, uint64_t counter, uint32_t counterStep,
-                        uint32_t flags, uint32_t firstFlags, uint32_t lastFlags, uint32_t* out)
-{
-    size_t stride = (size_t)blocks * 64;
-    for (; count >= AvxLanes; count -= AvxLanes) {
-        HashEight(data, stride, blocks, counter, counterStep, flags, firstFlags, lastFlags, out);
-        data += AvxLanes * stride;
-        counter += AvxLanes * counterStep;
-        out += 8 * AvxLanes;
-    }
-    HashBlake3ManySse41(data, count, blocks, counter, counterStep, flags, firstFlags, lastFlags, out);
-}
+#define MANY_ARGUMENTS                                                                        \
+    const uint8_t *data, size_t count, uint32_t blocks, uint64_t counter, uint32_t counterStep, \
+        uint32_t flags, uint32_t firstFlags, uint32_t lastFlags, uint32_t *out
 
-FAST_PATH("avx512f")
-void HashBlake3ManyAvx512(const uint8_t* data, size_t count, uint32_t blocks, uint64_t counter,
-                          uint32_t counterStep, uint32_t flags, uint32_t firstFlags, uint32_t lastFlags,
-                          uint32_t* out)
-{
-    size_t stride = (size_t)blocks * 64;
-    for (; count >= Avx512Lanes; count -= Avx512Lanes) {
-        HashSixteen(data, stride, blocks, counter, counterStep, flags, firstFlags, lastFlags, out);
-        data += Avx512Lanes * stride;
-        counter += Avx512Lanes * counterStep;
-        out += 8 * Avx512Lanes;
-    }
-    HashBlake3ManyAvx2(data, count, blocks, counter, counterStep, flags, firstFlags, lastFlags, out);
-}
+FAST_PATH("sse4.1") void HashBlake3ManySse41(MANY_ARGUMENTS) { IN_BATCHES(SseLanes, HashFour, HashBlake3ManyPortable) }
+FAST_PATH("avx2") void HashBlake3ManyAvx2(MANY_ARGUMENTS) { IN_BATCHES(AvxLanes, HashEight, HashBlake3ManySse41) }
+FAST_PATH("avx512f") void HashBlake3ManyAvx512(MANY_ARGUMENTS) { IN_BATCHES(Avx512Lanes, HashSixteen, HashBlake3ManyAvx2) }
