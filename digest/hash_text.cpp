@@ -109,22 +109,21 @@ static bool IsShownWhole(const char* result, int row)
 
 void MarkResults(const char* hash, const char* const results[DigestCount], ResultMark marks[DigestCount])
 {
-    bool marking = hash[0] != '\0';
-    for (int row = 0; row < DigestCount; row++) {
-        marks[row] = ResultUnmarked;
-        marking = marking && IsShownWhole(results[row], row);
-    }
-    if (!marking)
-        return;
     size_t digits = strlen(hash);
     bool matched = false;
+    bool allOfLengthShown = true;
     for (int row = 0; row < DigestCount; row++) {
-        if (DigestHexLength(row) == digits && SameHexDigits(hash, results[row], digits)) {
+        marks[row] = ResultUnmarked;
+        if (digits == 0 || DigestHexLength(row) != digits)
+            continue;
+        if (!IsShownWhole(results[row], row))
+            allOfLengthShown = false;
+        else if (SameHexDigits(hash, results[row], digits)) {
             marks[row] = ResultMatches;
             matched = true;
         }
     }
-    if (matched || digits < ShortestAccusingHash)
+    if (matched || digits < ShortestAccusingHash || !allOfLengthShown)
         return;
     for (int row = 0; row < DigestCount; row++)
         if (DigestHexLength(row) == digits)

@@ -24,8 +24,9 @@ size_t ReadPastedHash(const char* text, size_t length, char* hex);
 enum ResultMark { ResultUnmarked, ResultMatches, ResultDiffers };
 
 // Marks the eleven result texts, in DigestTable order, against a hash from
-// ReadPastedHash: the equal ones match; when none does, the results of the
-// hash's length differ, if it has at least ShortestAccusingHash digits. An
-// empty hash, or any result not shown whole yet (empty, or progress), marks
-// nothing.
+// ReadPastedHash: the equal ones match, each as soon as it is shown whole; when
+// none does, the results of the hash's length differ, if it has at least
+// ShortestAccusingHash digits and all of them are shown whole (one still
+// running, MD2 say, may yet match). An empty hash marks nothing, nor does a
+// result not shown whole (empty, or progress).
 void MarkResults(const char* hash, const char* const results[DigestCount], ResultMark marks[DigestCount]);

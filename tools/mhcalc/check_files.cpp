@@ -181,7 +181,7 @@ static void ReportEntry(ListCheck* check, const CheckEntry& entry)
         if (check->options->ignoreMissing && target.outcome == HashOutcomeOpenFailed && target.error == ENOENT)
             return;
         counts.unreadable++;
-        PrintError(QuoteName(target.path), strerror(target.error));
+        PrintError(QuoteName(target.path), DescribeHashFailure(&target));
         if (verbosity != CheckStatusOnly)
             printf("%s: FAILED open or read\n", ShownName(entry.name).c_str());
         return;

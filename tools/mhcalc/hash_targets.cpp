@@ -79,7 +79,9 @@ static size_t JobsInFlight(const HashTarget* targets, size_t count)
 static void Finish(RunningTarget* running, HashJobStatus status, uint32_t error)
 {
     HashTarget* target = running->target;
-    target->outcome = status == HashJobCompleted ? HashOutcomeDone : HashOutcomeReadFailed;
+    target->outcome = status == HashJobCompleted      ? HashOutcomeDone
+                      : status == HashJobInputChanged ? HashOutcomeInputChanged
+                                                      : HashOutcomeReadFailed;
     target->error = (int)error;
     if (target->path != NULL)
         CloseInput(&running->file);
@@ -97,7 +99,7 @@ static void Start(RunningTarget* running, HashTarget* target, EndSignal* signal)
         done.store(0, std::memory_order_relaxed);
     target->outcome = HashOutcomeDone;
     target->error = 0;
-    HashJobSettings settings;
+    HashJobSettings settings = {};
     settings.rows = target->rows;
     settings.listener = {running, OnProgress, OnFinished, OnEnded};
     if (target->path == NULL) {
@@ -114,6 +116,10 @@ static void Start(RunningTarget* running, HashTarget* target, EndSignal* signal)
             return;
         }
         settings.read = ReadInputChunk;
+        if (running->file.regular) {
+            settings.readAt = ReadInputChunkAt;
+            settings.unchanged = InputUnchanged;
+        }
         settings.source = &running->file;
         settings.expectedSize = running->file.size;
     }
@@ -178,6 +184,13 @@ static void WaitForEnd(RunningTarget* running, bool showProgress)
         running->job = NULL;
         Finish(running, running->status, running->error);
     }
+}
+
+const char* DescribeHashFailure(const HashTarget* target)
+{
+    if (target->outcome == HashOutcomeInputChanged)
+        return "file changed while it was read";
+    return strerror(target->error);
 }
 
 static bool ReadsStandardInput(const HashTarget* target)

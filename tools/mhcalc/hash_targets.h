@@ -1,15 +1,17 @@
 // Hashing a list of inputs (files, standard input, strings) through the
 // streaming engine: several at once where the machine has cores to spare, each
 // reported to the caller in list order as soon as it and those before it are done.
+// A regular file is read a second time by MD2 where that is faster (hash_job.h).
 #pragma once
 #include <stddef.h>
 #include <stdint.h>
 #include "digest.h"
 
 enum HashOutcome {
-    HashOutcomeDone,         // every requested row holds its result
-    HashOutcomeOpenFailed,   // the file could not be opened (or is a folder): `error`
-    HashOutcomeReadFailed,   // reading failed part-way: `error`
+    HashOutcomeDone,          // every requested row holds its result
+    HashOutcomeOpenFailed,    // the file could not be opened (or is a folder): `error`
+    HashOutcomeReadFailed,    // reading failed part-way: `error`
+    HashOutcomeInputChanged,  // the file changed before MD2 had read it again
 };
 
 struct HashTarget {
@@ -25,6 +27,9 @@ struct HashTarget {
     int error;               // errno of a failed open or read
     char hex[DigestCount][LongestDigestHex + 1];   // uppercase, for the requested rows
 };
+
+// Why a target that is not done failed, in words for a message.
+const char* DescribeHashFailure(const HashTarget* target);
 
 typedef void (*HashTargetReport)(void* context, HashTarget* target, size_t index);
 
