@@ -341,7 +341,7 @@ static void ListChecksumLines(const wchar_t* path, char* text, size_t length)
             lineEnd = end;
         ChecksumLine parsed;
         ParseChecksumLine(line, lineEnd - line, &settings, &parsed);
-        if (parsed.form == ChecksumLineMalformed)
+        if (parsed.form == ChecksumLineMalformed || parsed.form == ChecksumLineUnsupported)
             List.malformed++;
         else if (parsed.form != ChecksumLineSkipped)
             List.entries[List.count++] = {parsed.name, parsed.nameLength, parsed.row, parsed.hex, parsed.hexLength,

@@ -1,32 +1,46 @@
-// What the message digests share: the pointer result, and the input and
-// padding of MD4, MD5 and SHA-1, whose records all have a
-// 64-byte block buffer, a byte total and a fill count (in different orders).
-// Invariant kept here: every block byte at or past fill is zero between steps.
+// What the message digests share: the pointer result, the end of a message
+// (the 0x80 marker, the zeros and the bit length) for every Merkle-Damgard
+// family, and the two ways the one-shot functions drive their records. The
+// streams end through the same PadTail, so one-shot and streamed results
+// cannot come apart.
 #pragma once
+#include <stddef.h>
 #include <string.h>
 #include "bytes.h"
 #include "digest.h"
 
-enum { BlockSize = 64, LengthOffset = 56 };
+enum { BlockSize = 64 };
 
-// SHA-0 and SHA-256 set their tail-pending flag to this until the tail is built.
-static const uint32_t TailPending = 0xFFFFFFFF;
+// How a family ends its message: the length, in bits, fills the last
+// lengthSize bytes of the last block, in the family's byte order. SHA-384 and
+// SHA-512 would be {128, 16, true}.
+struct BlockFamily {
+    uint32_t blockSize;
+    uint32_t lengthSize;
+    bool bigEndian;
+};
 
-// The tail of SHA-0 and SHA-256: the last r (0 to 63) input bytes, the 0x80
-// marker, zeros, and the bit length as a 64-bit big-endian number, the full
-// product of the 32-bit byte total and 8. Returns the tail's length: one
-// block, or two when the length no longer fits behind the marker.
-static inline uint32_t BuildShaTail(uint8_t* tail, const uint8_t* source, uint32_t r, uint32_t total)
+static const BlockFamily MdFamily = {BlockSize, 8, false};   // MD4, MD5
+static const BlockFamily ShaFamily = {BlockSize, 8, true};   // SHA-0, SHA-1, SHA-256
+
+// Pads the message's last `fill` bytes (fewer than a block) at the start of
+// `tail`, which has room for two blocks: the 0x80 marker, zeros, and the bit
+// length, 8 * total in full (a 32-bit total's product needs 35 bits; a
+// 64-bit total's is taken modulo 2^64 in an 8-byte field). Returns the
+// tail's length: one block, or two when the length no longer fits behind
+// the marker.
+uint32_t PadTail(uint8_t* tail, uint32_t fill, uint64_t total, const BlockFamily& family);
+
+// The chaining values in the family's byte order: the digest. `out` may be the
+// chaining values themselves, each word is read before its bytes are written.
+static inline void StoreChain(uint8_t* out, const uint32_t* chain, uint32_t words, bool bigEndian)
 {
-    uint32_t length = r < LengthOffset ? BlockSize : 2 * BlockSize;
-    if (r > 0)
-        memcpy(tail, source, r);
-    tail[r] = 0x80;
-    uint32_t end = length - 8;
-    memset(tail + r + 1, 0, end - r - 1);
-    StoreBe32(tail + end, total >> 29);
-    StoreBe32(tail + end + 4, total << 3);
-    return length;
+    for (uint32_t i = 0; i < words; i++) {
+        if (bigEndian)
+            StoreBe32(out + 4 * i, chain[i]);
+        else
+            StoreLe32(out + 4 * i, chain[i]);
+    }
 }
 
 static inline DigestResult DigestPointer(const uint8_t* bytes)
@@ -36,31 +50,68 @@ static inline DigestResult DigestPointer(const uint8_t* bytes)
     return result;
 }
 
-// A one-shot core starts with an empty block buffer: the whole blocks go
-// straight from the caller's bytes, and only the rest into the buffer.
-#define TAKE_ONE_SHOT_INPUT(work, compressBlocks, data, length)        \
-    do {                                                                \
-        uint32_t whole = (length) / BlockSize;                          \
-        compressBlocks((work).chain, (data), whole);                    \
-        (work).total = (length);                                        \
-        (work).fill = (length) - whole * BlockSize;                     \
-        if ((work).fill > 0)                                            \
-            memcpy((work).block, (data) + whole * BlockSize, (work).fill); \
-    } while (0)
+typedef void (*ChainCompress)(uint32_t* chain, const uint8_t* data, size_t blocks);
 
-// The 0x80 marker, then the length in bits as a 64-bit number stored by
-// storeWord (low word first for little-endian, high first for big-endian):
-// the byte total is 32-bit, so its bit count needs the three bits that
-// shifting it left pushes out of the low word.
-#define FINISH_BLOCKS(work, compress, lowOffset, highOffset, storeWord) \
-    do {                                                                \
-        (work).block[(work).fill] = 0x80;                               \
-        if ((work).fill >= LengthOffset) {                              \
-            compress();                                                 \
-            memset((work).block, 0, BlockSize);                         \
-            (work).fill = 0;                                            \
-        }                                                               \
-        storeWord((work).block + (lowOffset), (work).total << 3);       \
-        storeWord((work).block + (highOffset), (work).total >> 29);     \
-        compress();                                                     \
-    } while (0)
+// MD4, MD5 and SHA-1: a record of one block buffer, the byte total, the fill
+// and the chaining values (the order differs), which become the digest in
+// place. Whole blocks go straight from the caller's bytes; the end, one block
+// or two, is built beside the buffer, which keeps the last block as if the
+// message had been padded in it: the rest of the input, the marker and zeros
+// up to the length. fill then counts the input bytes in that block.
+template <typename Record>
+const uint8_t* HashThroughBlock(Record& work, const uint32_t* start, ChainCompress compress,
+                                const BlockFamily& family, const uint8_t* data, uint32_t length)
+{
+    memcpy(work.chain, start, sizeof work.chain);
+    uint32_t whole = length / BlockSize;
+    compress(work.chain, data, whole);
+    work.total = length;
+    work.fill = length - whole * BlockSize;
+    uint8_t tail[2 * BlockSize];
+    if (work.fill > 0)
+        memcpy(tail, data + whole * BlockSize, work.fill);
+    uint32_t end = PadTail(tail, work.fill, work.total, family);
+    compress(work.chain, tail, end / BlockSize);
+    memcpy(work.block, tail + end - BlockSize, BlockSize);
+    if (end > BlockSize)
+        work.fill = 0;
+    StoreChain((uint8_t*)work.chain, work.chain, sizeof work.chain / sizeof work.chain[0], family.bigEndian);
+    return (const uint8_t*)work.chain;
+}
+
+// SHA-0 and SHA-256 set their tail-pending flag to this until the tail is built.
+static const uint32_t TailPending = 0xFFFFFFFF;
+
+// SHA-0 and SHA-256: whole blocks straight from the caller's bytes, then the
+// last one or two built in the record's tail buffer; compress runs blocks
+// from a source into the record. Only the digest is left: every field in
+// front of it is wiped.
+template <typename Record>
+const uint8_t* HashWithTail(Record& work, const uint32_t* start, void (*compress)(const uint8_t* source, size_t blocks),
+                            const uint8_t* data, uint32_t length)
+{
+    memcpy(work.chain, start, sizeof work.chain);
+    work.total = length;
+    work.remaining = length;
+    work.tailPending = TailPending;
+    const uint8_t* source = data;
+    for (;;) {
+        uint32_t blocks = work.remaining / BlockSize;
+        if (blocks > 0) {
+            compress(source, blocks);
+            source += blocks * BlockSize;
+            work.remaining -= blocks * BlockSize;
+        }
+        if (!work.tailPending)
+            break;
+        // The tail becomes the source: the last bytes, padding and length.
+        work.tailPending = 0;
+        if (work.remaining > 0)
+            memcpy(work.tail, source, work.remaining);
+        work.remaining = PadTail(work.tail, work.remaining, work.total, ShaFamily);
+        source = work.tail;
+    }
+    StoreChain(work.digest, work.chain, sizeof work.chain / sizeof work.chain[0], true);
+    memset(&work, 0, offsetof(Record, digest));
+    return work.digest;
+}

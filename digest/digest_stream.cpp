@@ -26,7 +26,8 @@ static void CompressSha256(DigestStream* s, const uint8_t* data, size_t blocks)
 }
 
 // How each row streams: a checksum through its core, a message digest
-// through its block function, start values and byte order.
+// through its block function, start values and the family it ends by (MD2,
+// which carries no length, ends its own way).
 struct StreamKind {
     ChecksumCore core;
     uint32_t start;
@@ -34,21 +35,21 @@ struct StreamKind {
     uint32_t blockSize;
     const uint32_t* initial;
     uint32_t words;          // chaining values, and words of the digest
-    bool bigEndian;
+    const BlockFamily* family;
 };
 
 static const StreamKind StreamKinds[DigestCount] = {
-    {Adler32Core, Adler32Start, nullptr, 0, nullptr, 0, false},
-    {Crc16Core, Crc16Start, nullptr, 0, nullptr, 0, false},
-    {Crc16CcittCore, Crc16CcittStart, nullptr, 0, nullptr, 0, false},
-    {Crc32Core, Crc32Start, nullptr, 0, nullptr, 0, false},
-    {Crc32bCore, Crc32bStart, nullptr, 0, nullptr, 0, false},
-    {nullptr, 0, CompressMd2, Md2BlockSize, nullptr, 0, false},
-    {nullptr, 0, CompressMd4, BlockSize, MdInitial, 4, false},
-    {nullptr, 0, CompressMd5, BlockSize, MdInitial, 4, false},
-    {nullptr, 0, CompressSha0, BlockSize, ShaInitial, 5, true},
-    {nullptr, 0, CompressSha1, BlockSize, ShaInitial, 5, true},
-    {nullptr, 0, CompressSha256, BlockSize, Sha256Initial, 8, true},
+    {Adler32Core, Adler32Start, nullptr, 0, nullptr, 0, nullptr},
+    {Crc16Core, Crc16Start, nullptr, 0, nullptr, 0, nullptr},
+    {Crc16CcittCore, Crc16CcittStart, nullptr, 0, nullptr, 0, nullptr},
+    {Crc32Core, Crc32Start, nullptr, 0, nullptr, 0, nullptr},
+    {Crc32bCore, Crc32bStart, nullptr, 0, nullptr, 0, nullptr},
+    {nullptr, 0, CompressMd2, Md2BlockSize, nullptr, 0, nullptr},
+    {nullptr, 0, CompressMd4, BlockSize, MdInitial, 4, &MdFamily},
+    {nullptr, 0, CompressMd5, BlockSize, MdInitial, 4, &MdFamily},
+    {nullptr, 0, CompressSha0, BlockSize, ShaInitial, 5, &ShaFamily},
+    {nullptr, 0, CompressSha1, BlockSize, ShaInitial, 5, &ShaFamily},
+    {nullptr, 0, CompressSha256, BlockSize, Sha256Initial, 8, &ShaFamily},
 };
 
 void StartDigestStream(DigestStream* stream, uint32_t row)
@@ -102,25 +103,13 @@ static void FinishMd2(DigestStream* stream)
     memcpy(stream->digest, stream->md2Work, Md2BlockSize);
 }
 
-// The 0x80 marker, zeros, and the length in bits as a 64-bit number in the
-// algorithm's byte order; then the chaining values in that order are the digest.
+// The padded end is compressed from the block buffer, which has room for two
+// blocks; then the chaining values in the family's byte order are the digest.
 static void FinishBlocks(DigestStream* stream, const StreamKind& kind)
 {
-    uint8_t* block = stream->block;
-    block[stream->fill] = 0x80;
-    memset(block + stream->fill + 1, 0, BlockSize - stream->fill - 1);
-    if (stream->fill >= LengthOffset) {
-        kind.compress(stream, block, 1);
-        memset(block, 0, BlockSize);
-    }
-    uint64_t bits = stream->total << 3;
-    uint32_t high = (uint32_t)(bits >> 32), low = (uint32_t)bits;
-    void (*store)(uint8_t*, uint32_t) = kind.bigEndian ? StoreBe32 : StoreLe32;
-    store(block + LengthOffset, kind.bigEndian ? high : low);
-    store(block + LengthOffset + 4, kind.bigEndian ? low : high);
-    kind.compress(stream, block, 1);
-    for (uint32_t i = 0; i < kind.words; i++)
-        store(stream->digest + 4 * i, stream->chain[i]);
+    uint32_t end = PadTail(stream->block, stream->fill, stream->total, *kind.family);
+    kind.compress(stream, stream->block, end / kind.blockSize);
+    StoreChain(stream->digest, stream->chain, kind.words, kind.family->bigEndian);
 }
 
 DigestResult FinishDigestStream(DigestStream* stream)

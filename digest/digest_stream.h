@@ -18,7 +18,7 @@ struct DigestStream {
     uint32_t fill;           // bytes waiting in block, less than one block between calls
     uint64_t total;          // bytes fed; the padding carries total * 8 (modulo 2^64)
     uint32_t chain[8];       // chaining values; a checksum's running value is chain[0]
-    uint8_t block[64];       // the partial block (MD2 uses 16 bytes)
+    uint8_t block[128];      // the partial block (MD2 uses 16 bytes), then the padded end: one or two blocks
     uint32_t schedule[16];   // the schedule ring of SHA-0 and SHA-256
     uint32_t work[8];        // SHA-256's a..h
     uint8_t md2Work[48];     // MD2's X: state, block, state ^ block

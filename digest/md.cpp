@@ -180,30 +180,6 @@ const uint8_t* Md2Core(const uint8_t* data, uint32_t length, uint32_t s0, uint32
 
 // ---- MD4 and MD5: the same block handling, different compressions ----
 
-static void Md4Compress() { Md4CompressBlocks(Md4Work.chain, Md4Work.block, 1); }
-static void Md5Compress() { Md5CompressBlocks(Md5Work.chain, Md5Work.block, 1); }
-
-// The chaining values become the digest: four words, little-endian, in place.
-static void StoreChainLe(uint32_t* chain)
-{
-    for (int i = 0; i < 4; i++)
-        StoreLe32((uint8_t*)&chain[i], chain[i]);
-}
-
-static const uint8_t* Md4Final()
-{
-    FINISH_BLOCKS(Md4Work, Md4Compress, LengthOffset, LengthOffset + 4, StoreLe32);
-    StoreChainLe(Md4Work.chain);
-    return (const uint8_t*)Md4Work.chain;
-}
-
-static const uint8_t* Md5Final()
-{
-    FINISH_BLOCKS(Md5Work, Md5Compress, LengthOffset, LengthOffset + 4, StoreLe32);
-    StoreChainLe(Md5Work.chain);
-    return (const uint8_t*)Md5Work.chain;
-}
-
 // F picks y or z by x; G, the majority, is y & z where y and z agree and x
 // where they differ: two terms without a common bit, so also their sum, and
 // the term without x, the newest word, joins the step's sum before x is known.
@@ -246,15 +222,8 @@ void Md4CompressBlocks(uint32_t chain[4], const uint8_t* data, size_t blocks)
 
 const uint8_t* Md4Core(const uint8_t* data, uint32_t length, uint32_t a, uint32_t b, uint32_t c, uint32_t d)
 {
-    memset(Md4Work.block, 0, BlockSize);
-    Md4Work.total = 0;
-    Md4Work.fill = 0;
-    Md4Work.chain[0] = a;
-    Md4Work.chain[1] = b;
-    Md4Work.chain[2] = c;
-    Md4Work.chain[3] = d;
-    TAKE_ONE_SHOT_INPUT(Md4Work, Md4CompressBlocks, data, length);
-    return Md4Final();
+    const uint32_t start[4] = {a, b, c, d};
+    return HashThroughBlock(Md4Work, start, Md4CompressBlocks, MdFamily, data, length);
 }
 
 static uint32_t Md5F(uint32_t x, uint32_t y, uint32_t z) { return z ^ (x & (y ^ z)); }
@@ -307,15 +276,8 @@ void Md5CompressBlocks(uint32_t chain[4], const uint8_t* data, size_t blocks)
 
 const uint8_t* Md5Core(const uint8_t* data, uint32_t length, uint32_t a, uint32_t b, uint32_t c, uint32_t d)
 {
-    memset(Md5Work.block, 0, BlockSize);
-    Md5Work.total = 0;
-    Md5Work.fill = 0;
-    Md5Work.chain[0] = a;
-    Md5Work.chain[1] = b;
-    Md5Work.chain[2] = c;
-    Md5Work.chain[3] = d;
-    TAKE_ONE_SHOT_INPUT(Md5Work, Md5CompressBlocks, data, length);
-    return Md5Final();
+    const uint32_t start[4] = {a, b, c, d};
+    return HashThroughBlock(Md5Work, start, Md5CompressBlocks, MdFamily, data, length);
 }
 
 DigestResult Md2Digest(const uint8_t* data, uint32_t length) { return DigestPointer(Md2Core(data, length, 0, 0, 0, 0)); }

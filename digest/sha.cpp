@@ -78,44 +78,17 @@ void Sha0CompressBlocks(uint32_t chain[5], const uint8_t* data, size_t blocks, u
     chain[4] = h4;
 }
 
-// Makes the tail buffer the source, with the last bytes, padding and length.
-static const uint8_t* Sha0BuildTail(const uint8_t* source)
+// The schedule ring is the first half of the tail buffer.
+static void CompressSha0Work(const uint8_t* source, size_t blocks)
 {
-    Sha0Work.tailPending = 0;
-    Sha0Work.remaining = BuildShaTail(Sha0Work.tail, source, Sha0Work.remaining, Sha0Work.total);
-    return Sha0Work.tail;
+    Sha0CompressBlocks(Sha0Work.chain, source, blocks, Sha0Work.tail);
 }
 
-// Whole blocks straight from the caller's bytes, then the tail; the schedule
-// ring is the first half of the tail buffer.
 const uint8_t* Sha0Core(const uint8_t* data, uint32_t length,
                         uint32_t h0, uint32_t h1, uint32_t h2, uint32_t h3, uint32_t h4)
 {
-    uint32_t* h = Sha0Work.chain;
-    h[0] = h0;
-    h[1] = h1;
-    h[2] = h2;
-    h[3] = h3;
-    h[4] = h4;
-    Sha0Work.total = length;
-    Sha0Work.remaining = length;
-    Sha0Work.tailPending = TailPending;
-    const uint8_t* source = data;
-    for (;;) {
-        uint32_t blocks = Sha0Work.remaining / BlockSize;
-        if (blocks > 0) {
-            Sha0CompressBlocks(h, source, blocks, Sha0Work.tail);
-            source += blocks * BlockSize;
-            Sha0Work.remaining -= blocks * BlockSize;
-        }
-        if (!Sha0Work.tailPending)
-            break;
-        source = Sha0BuildTail(source);
-    }
-    for (int i = 0; i < 5; i++)
-        StoreBe32(Sha0Work.digest + 4 * i, h[i]);
-    memset(&Sha0Work, 0, offsetof(Sha0State, digest));
-    return Sha0Work.digest;
+    const uint32_t start[5] = {h0, h1, h2, h3, h4};
+    return HashWithTail(Sha0Work, start, CompressSha0Work, data, length);
 }
 
 // ---- SHA-1 ----
@@ -152,34 +125,11 @@ void Sha1CompressBlocks(uint32_t chain[5], const uint8_t* data, size_t blocks)
     chain[4] = h4;
 }
 
-static void Sha1Compress()
-{
-    Sha1CompressBlocks(Sha1Work.chain, Sha1Work.block, 1);
-}
-
-// The chaining values are turned into the digest bytes in place.
-static const uint8_t* Sha1Final()
-{
-    FINISH_BLOCKS(Sha1Work, Sha1Compress, LengthOffset + 4, LengthOffset, StoreBe32);
-    for (int i = 0; i < 5; i++)
-        StoreBe32((uint8_t*)&Sha1Work.chain[i], Sha1Work.chain[i]);
-    return (const uint8_t*)Sha1Work.chain;
-}
-
 const uint8_t* Sha1Core(const uint8_t* data, uint32_t length,
                         uint32_t h0, uint32_t h1, uint32_t h2, uint32_t h3, uint32_t h4)
 {
-    memset(Sha1Work.block, 0, BlockSize);
-    Sha1Work.total = 0;
-    Sha1Work.fill = 0;
-    uint32_t* h = Sha1Work.chain;
-    h[0] = h0;
-    h[1] = h1;
-    h[2] = h2;
-    h[3] = h3;
-    h[4] = h4;
-    TAKE_ONE_SHOT_INPUT(Sha1Work, Sha1CompressBlocks, data, length);
-    return Sha1Final();
+    const uint32_t start[5] = {h0, h1, h2, h3, h4};
+    return HashThroughBlock(Sha1Work, start, Sha1CompressBlocks, ShaFamily, data, length);
 }
 
 DigestResult Sha0Digest(const uint8_t* data, uint32_t length)

@@ -11,6 +11,7 @@
 // schedule words in natural order; SHA256RNDS2 runs two steps.
 #include <immintrin.h>
 #include "blocks.h"
+#include "compress_blocks.h"
 #include "cpu_features.h"
 #include "fast_paths.h"
 
@@ -101,18 +102,6 @@ FAST_PATH("sha,sse4.1") void Sha1BlocksShaNi(uint32_t* chain, const uint8_t* dat
     SHA1_BLOCKS(NextSha1Words)
 }
 
-// The round constants of FIPS 180-2: the cube roots of the first 64 primes.
-alignas(16) static const uint32_t Sha256Constants[64] = {
-    0x428A2F98, 0x71374491, 0xB5C0FBCF, 0xE9B5DBA5, 0x3956C25B, 0x59F111F1, 0x923F82A4, 0xAB1C5ED5,
-    0xD807AA98, 0x12835B01, 0x243185BE, 0x550C7DC3, 0x72BE5D74, 0x80DEB1FE, 0x9BDC06A7, 0xC19BF174,
-    0xE49B69C1, 0xEFBE4786, 0x0FC19DC6, 0x240CA1CC, 0x2DE92C6F, 0x4A7484AA, 0x5CB0A9DC, 0x76F988DA,
-    0x983E5152, 0xA831C66D, 0xB00327C8, 0xBF597FC7, 0xC6E00BF3, 0xD5A79147, 0x06CA6351, 0x14292967,
-    0x27B70A85, 0x2E1B2138, 0x4D2C6DFC, 0x53380D13, 0x650A7354, 0x766A0ABB, 0x81C2C92E, 0x92722C85,
-    0xA2BFE8A1, 0xA81A664B, 0xC24B8B70, 0xC76C51A3, 0xD192E819, 0xD6990624, 0xF40E3585, 0x106AA070,
-    0x19A4C116, 0x1E376C08, 0x2748774C, 0x34B0BCB5, 0x391C0CB3, 0x4ED8AA4A, 0x5B9CCA4F, 0x682E6FF3,
-    0x748F82EE, 0x78A5636F, 0x84C87814, 0x8CC70208, 0x90BEFFFA, 0xA4506CEB, 0xBEF9A3F7, 0xC67178F2,
-};
-
 // The chaining words A..H to and from the A B E F and C D G H registers.
 static inline FAST_PATH("sha,sse4.1") void LoadSha256Chain(const uint32_t* chain, __m128i& abef, __m128i& cdgh)
 {
@@ -141,7 +130,7 @@ static inline FAST_PATH("sha,sse4.1") __m128i NextSha256Words(__m128i w16, __m12
 // the place of its own in the ring of four registers.
 #define SHA256_GROUP(g)                                                                           \
     {                                                                                             \
-        __m128i wk = _mm_add_epi32(w[(g) % 4], _mm_load_si128((const __m128i*)(Sha256Constants + 4 * (g)))); \
+        __m128i wk = _mm_add_epi32(w[(g) % 4], _mm_load_si128((const __m128i*)(Sha256RoundConstants + 4 * (g)))); \
         cdgh = _mm_sha256rnds2_epu32(cdgh, abef, wk);                                             \
         abef = _mm_sha256rnds2_epu32(abef, cdgh, _mm_shuffle_epi32(wk, 0x0E));                    \
         if ((g) < 12)                                                                             \

@@ -58,33 +58,60 @@ TEST(DigestState, Sha256KeepsOnlyTheDigest)
     }
 }
 
-// The tail's length field is the full 64-bit product of the byte total and 8:
-// from 2^29 bytes on, its high word is no longer zero.
-TEST(DigestState, ShaTailCarriesTheFullBitLength)
+// The end of a message as the standards lay it out, for each family's shape:
+// the input's last bytes stay, then 0x80, zeros, and the bit length (the full
+// product of the byte total and 8; modulo 2^64 in an 8-byte field) in the last
+// bytes of one block or, when it no longer fits behind the marker, of a
+// second. Nothing past the end is written.
+TEST(DigestState, PadTailLaysOutTheEnd)
 {
+    const BlockFamily wide = {128, 16, true};  // the shape of SHA-384 and SHA-512
     const struct {
-        uint32_t total;
-        uint8_t field[8];
+        const char* family;
+        const BlockFamily& shape;
+        uint32_t fill;
+        uint64_t total;
+        uint32_t end;
+        uint8_t field[16];
     } cases[] = {
-        {3, {0, 0, 0, 0, 0, 0, 0, 0x18}},
-        {0x1FFFFFFF, {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xF8}},
-        {0x20000001, {0, 0, 0, 1, 0, 0, 0, 0x08}},
-        {0xFFFFFFFF, {0, 0, 0, 7, 0xFF, 0xFF, 0xFF, 0xF8}},
+        {"SHA", ShaFamily, 0, 0, 64, {0, 0, 0, 0, 0, 0, 0, 0}},
+        {"SHA", ShaFamily, 3, 3, 64, {0, 0, 0, 0, 0, 0, 0, 0x18}},
+        {"SHA", ShaFamily, 55, 0x20000037, 64, {0, 0, 0, 1, 0, 0, 0x01, 0xB8}},
+        {"SHA", ShaFamily, 56, 56, 128, {0, 0, 0, 0, 0, 0, 0x01, 0xC0}},
+        {"SHA", ShaFamily, 63, 0xFFFFFFFF, 128, {0, 0, 0, 7, 0xFF, 0xFF, 0xFF, 0xF8}},
+        {"MD", MdFamily, 55, 0x20000037, 64, {0xB8, 0x01, 0, 0, 1, 0, 0, 0}},
+        {"MD", MdFamily, 63, 0xFFFFFFFF, 128, {0xF8, 0xFF, 0xFF, 0xFF, 7, 0, 0, 0}},
+        {"MD", MdFamily, 56, (1ull << 61) + 56, 128, {0xC0, 0x01, 0, 0, 0, 0, 0, 0}},
+        {"wide", wide, 111, 111, 128, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x03, 0x78}},
+        {"wide", wide, 112, (1ull << 61) + 112, 256, {0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0x03, 0x80}},
     };
-    const uint8_t source[3] = {'a', 'b', 'c'};
     for (const auto& c : cases) {
-        uint8_t tail[128];
+        SCOPED_TRACE(std::string(c.family) + ", " + std::to_string(c.fill) + " bytes, total " +
+                     std::to_string(c.total));
+        std::vector<uint8_t> input = NoiseBytes(c.fill, c.fill + 5);
+        uint8_t tail[2 * 128 + 16];
         memset(tail, 0xEE, sizeof tail);
-        ASSERT_EQ(64u, BuildShaTail(tail, source, 3, c.total));
-        EXPECT_EQ(0, memcmp(tail, "abc\x80", 4));
-        EXPECT_EQ(0u, NonZeroBytes(tail + 4, 52));
-        EXPECT_EQ(0, memcmp(tail + 56, c.field, 8)) << std::hex << c.total;
+        memcpy(tail, input.data(), c.fill);
+        ASSERT_EQ(c.end, PadTail(tail, c.fill, c.total, c.shape));
+        uint32_t fieldAt = c.end - c.shape.lengthSize;
+        EXPECT_EQ(input, std::vector<uint8_t>(tail, tail + c.fill));
+        EXPECT_EQ(0x80, tail[c.fill]);
+        EXPECT_EQ(0u, NonZeroBytes(tail + c.fill + 1, fieldAt - c.fill - 1));
+        EXPECT_EQ(std::vector<uint8_t>(c.field, c.field + c.shape.lengthSize),
+                  std::vector<uint8_t>(tail + fieldAt, tail + c.end));
+        EXPECT_EQ(std::vector<uint8_t>(sizeof tail - c.end, 0xEE), std::vector<uint8_t>(tail + c.end, tail + sizeof tail));
     }
 }
 
 // After a call the block buffer holds exactly the final block: the input's
 // last bytes, the marker, zeros and the length; nothing of an earlier call
-// and nothing of an earlier block of this call survives.
+// and nothing of an earlier block of this call survives. fill counts the
+// input bytes in it: none when the length took a block of its own.
+uint32_t FinalFill(size_t length)
+{
+    return length % 64 < 56 ? length % 64 : 0;
+}
+
 std::vector<uint8_t> ExpectedFinalBlock(const std::vector<uint8_t>& input, bool bigEndian)
 {
     std::vector<uint8_t> block(64, 0);
@@ -110,14 +137,17 @@ TEST(DigestState, BlockBufferIsZeroPastTheData)
         Md4Digest(input.data(), length);
         EXPECT_EQ(ExpectedFinalBlock(input, false), std::vector<uint8_t>(Md4Work.block, Md4Work.block + 64));
         EXPECT_EQ(length, Md4Work.total);
+        EXPECT_EQ(FinalFill(length), Md4Work.fill);
         Md5Digest(dirt.data(), 1000);
         Md5Digest(input.data(), length);
         EXPECT_EQ(ExpectedFinalBlock(input, false), std::vector<uint8_t>(Md5Work.block, Md5Work.block + 64));
         EXPECT_EQ(length, Md5Work.total);
+        EXPECT_EQ(FinalFill(length), Md5Work.fill);
         Sha1Digest(dirt.data(), 1000);
         Sha1Digest(input.data(), length);
         EXPECT_EQ(ExpectedFinalBlock(input, true), std::vector<uint8_t>(Sha1Work.block, Sha1Work.block + 64));
         EXPECT_EQ(length, Sha1Work.total);
+        EXPECT_EQ(FinalFill(length), Sha1Work.fill);
     }
 }
 

@@ -79,10 +79,8 @@ static size_t JobsInFlight(const HashTarget* targets, size_t count)
 static void Finish(RunningTarget* running, HashJobStatus status, uint32_t error)
 {
     HashTarget* target = running->target;
-    target->outcome = status == HashJobCompleted      ? HashOutcomeDone
-                      : status == HashJobInputChanged ? HashOutcomeInputChanged
-                                                      : HashOutcomeReadFailed;
-    target->error = (int)error;
+    target->outcome = status == HashJobCompleted ? HashOutcomeDone : HashOutcomeReadFailed;
+    target->error = status == HashJobInputChanged ? InputChangedError : (int)error;
     if (target->path != NULL)
         CloseInput(&running->file);
 }
@@ -186,11 +184,9 @@ static void WaitForEnd(RunningTarget* running, bool showProgress)
     }
 }
 
-const char* DescribeHashFailure(const HashTarget* target)
+const char* DescribeInputError(int error)
 {
-    if (target->outcome == HashOutcomeInputChanged)
-        return "file changed while it was read";
-    return strerror(target->error);
+    return error == InputChangedError ? "file changed while it was read" : strerror(error);
 }
 
 static bool ReadsStandardInput(const HashTarget* target)

@@ -8,11 +8,14 @@
 #include "digest.h"
 
 enum HashOutcome {
-    HashOutcomeDone,          // every requested row holds its result
-    HashOutcomeOpenFailed,    // the file could not be opened (or is a folder): `error`
-    HashOutcomeReadFailed,    // reading failed part-way: `error`
-    HashOutcomeInputChanged,  // the file changed before MD2 had read it again
+    HashOutcomeDone,         // every requested row holds its result
+    HashOutcomeOpenFailed,   // the file could not be opened (or is a folder): `error`
+    HashOutcomeReadFailed,   // reading failed part-way: `error`; the rows done before hold their results
 };
+
+// The `error` of a file whose size or modification time changed before MD2 had
+// read it a second time: no errno says so.
+enum { InputChangedError = -1 };
 
 struct HashTarget {
     // What to hash: `path` ("-" is standard input), or when `path` is NULL the
@@ -24,12 +27,12 @@ struct HashTarget {
     uint32_t rows;
     // Filled in before the target is reported.
     HashOutcome outcome;
-    int error;               // errno of a failed open or read
-    char hex[DigestCount][LongestDigestHex + 1];   // uppercase, for the requested rows
+    int error;               // errno of a failed open or read, or InputChangedError
+    char hex[DigestCount][LongestDigestHex + 1];   // uppercase, for the requested rows; empty for none
 };
 
-// Why a target that is not done failed, in words for a message.
-const char* DescribeHashFailure(const HashTarget* target);
+// A target's `error` in words for a message.
+const char* DescribeInputError(int error);
 
 typedef void (*HashTargetReport)(void* context, HashTarget* target, size_t index);
 
