@@ -92,7 +92,7 @@ void OnInputChanged(HWND window)
     if (ChangingInputText)
         return;
     CancelFileJob();
-    HideBalloon(window);
+    HideBalloonOnEdit(window);
     RefreshDigestsFromText(window);
 }
 
@@ -112,18 +112,19 @@ static void RestoreSnapshot(HWND window)
         SetResultText(window, row, Snapshot.results[row]);
 }
 
-// The path and why: the system's words for its error codes, ours for a change.
-static void ShowReason(HWND window, const wchar_t* title, const wchar_t* path, DWORD reason)
+// The path and why, at the box concerned: the system's words for its error
+// codes, ours for a change.
+static void ShowReason(HWND window, int control, const wchar_t* title, const wchar_t* path, DWORD reason)
 {
     if (reason != FileChangedReason) {
-        ShowBalloonWithReason(window, TTI_ERROR, title, path, reason);
+        ShowBalloonWithReason(window, control, TTI_ERROR, title, path, reason);
         return;
     }
     wchar_t text[SharedTextCapacity + sizeof FileChangedText / sizeof FileChangedText[0] + 1];
     lstrcpynW(text, path, SharedTextCapacity);
     lstrcatW(text, L"\n");
     lstrcatW(text, FileChangedText);
-    ShowBalloon(window, TTI_ERROR, title, text);
+    ShowBalloon(window, control, BalloonProblem, TTI_ERROR, title, text);
 }
 
 // The system's reason for a folder is "access denied", which would send the
@@ -132,7 +133,7 @@ void ShowFileRefusal(HWND window, const wchar_t* path, DWORD reason)
 {
     DWORD attributes = GetFileAttributesW(path);
     bool folder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-    ShowReason(window, folder ? FolderTitle : RefusalTitle, path, reason);
+    ShowReason(window, IDC_INPUT, folder ? FolderTitle : RefusalTitle, path, reason);
 }
 
 // The file in SharedPathBuffer becomes what the boxes show the digests of.
@@ -277,5 +278,5 @@ void EndFileRefresh(HWND window, WPARAM generation, LPARAM reason)
     for (int row = 0; row < DigestCount; row++)
         if (!((ShownRows >> row) & 1))
             SetResultText(window, row, "");
-    ShowReason(window, Md2MissingTitle, path, DWORD(reason));
+    ShowReason(window, IDC_MD2, Md2MissingTitle, path, DWORD(reason));
 }

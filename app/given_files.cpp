@@ -4,6 +4,7 @@
 #include "app_state.h"
 #include "balloon.h"
 #include "digest_panel.h"
+#include "resource_ids.h"
 
 static const wchar_t OthersTitle[] = L"Only the first file was hashed";
 
@@ -40,7 +41,7 @@ void HashGivenFiles(HWND window, const GivenFiles* files)
         lstrcpyW(text, L"1 more file was not hashed.");
     else
         wsprintfW(text, L"%u more files were not hashed.", files->count - 1);
-    ShowBalloon(window, TTI_INFO, OthersTitle, text);
+    ShowBalloon(window, IDC_INPUT, BalloonProblem, TTI_INFO, OthersTitle, text);
 }
 
 void HashDroppedFiles(HWND window, HDROP drop)

@@ -58,7 +58,7 @@ static void OnBrowse(HWND window)
 static void OnSave(HWND window)
 {
     if (FileJobRunning())
-        ShowBalloon(window, TTI_WARNING, StillHashingTitle, StillHashingText);
+        ShowBalloon(window, IDC_SAVE, BalloonProblem, TTI_WARNING, StillHashingTitle, StillHashingText);
     else
         SaveReport(window);
 }
@@ -94,6 +94,7 @@ INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_APP_FILE_ENDED:    EndFileRefresh(window, wParam, lParam);                return 0;
     case WM_TIMER:             if (wParam == BalloonTimer) HideBalloon(window);       return 0;
     case WM_MOVE:              HideBalloon(window);                                   return 0;
+    case WM_ACTIVATE:          OnWindowActivated(window, wParam);                     return 0;
     case WM_CLOSE:             OnClose(window);                                       return 1;
     case WM_DESTROY:           EndFileJobs(window); StopClipboardMatch(window);       return 0;
     case WM_SYSCOMMAND:        return OnSystemCommand(window, wParam);
