@@ -50,6 +50,27 @@ static inline DigestResult DigestPointer(const uint8_t* bytes)
     return result;
 }
 
+// The block loop of the portable compressions: each block's steps work on
+// values v that start as the chaining values and are added back to them after
+// the block (the feed-forward). Steps names them as locals (`uint32_t& a =
+// v[0]`) and is declared COMPRESSION_STEPS, so it is inlined into the loop and
+// v lives in registers rather than memory; scratch is what a compression keeps
+// outside them (a schedule ring, SHA-256's a..h).
+#define COMPRESSION_STEPS static inline __attribute__((always_inline)) void
+
+template <int Words, auto Steps, typename... Scratch>
+static inline void CompressEach(uint32_t* chain, const uint8_t* data, size_t blocks, Scratch... scratch)
+{
+    for (; blocks > 0; blocks--, data += BlockSize) {
+        uint32_t v[Words];
+        for (int i = 0; i < Words; i++)
+            v[i] = chain[i];
+        Steps(v, data, scratch...);
+        for (int i = 0; i < Words; i++)
+            chain[i] += v[i];
+    }
+}
+
 typedef void (*ChainCompress)(uint32_t* chain, const uint8_t* data, size_t blocks);
 
 // MD4, MD5 and SHA-1: a record of one block buffer, the byte total, the fill
