@@ -1,22 +1,39 @@
 // Checksum lines of the common tools and our saved report, parsed in place.
 #include "checksum_list.h"
 #include <string.h>
+#include "digest_stream.h"
 
-// Per DigestTable row: the name -a takes and the BSD tag. MD4, MD5, SHA1,
-// SHA256 and CRC32 are the tags coreutils and rhash write; the rest follow suit.
-static const char* const CommandNames[DigestCount] = {
-    "adler32", "crc16", "crc16ccitt", "crc32", "crc32b", "md2", "md4", "md5", "sha0", "sha1", "sha256",
+// MD4, MD5, SHA1, SHA256, CRC32 and the SHA-2, SHA-3 and BLAKE tags are the
+// ones coreutils, b2sum, OpenSSL and rhash write; ours follow suit. A bare
+// hash of a length that several algorithms share is taken for the commonest.
+const ChecksumAlgorithm ChecksumAlgorithms[ChecksumAlgorithmCount] = {
+    {"adler32", "ADLER32", "Adler32", 8, Adler32Row, false},
+    {"crc16", "CRC16", "CRC16", 4, Crc16Row, true},
+    {"crc16ccitt", "CRC16CCITT", "CRC16CCITT", 4, Crc16CcittRow, false},
+    {"crc32", "CRC32", "CRC32", 8, Crc32Row, true},
+    {"crc32b", "CRC32B", "CRC32b", 8, Crc32bRow, false},
+    {"md2", "MD2", "MD2", 32, Md2Row, false},
+    {"md4", "MD4", "MD4", 32, Md4Row, false},
+    {"md5", "MD5", "MD5", 32, Md5Row, true},
+    {"sha0", "SHA0", "SHA0", 40, Sha0Row, false},
+    {"sha1", "SHA1", "SHA1", 40, Sha1Row, true},
+    {"sha256 sha2256", "SHA256", "SHA256", 64, Sha256Row, true},
+    {"sha224 sha2224", "SHA224", "SHA-224", 56, NoDigestRow, true},
+    {"sha384 sha2384", "SHA384", "SHA-384", 96, NoDigestRow, true},
+    {"sha512 sha2512", "SHA512", "SHA-512", 128, NoDigestRow, true},
+    {"blake2b b2", "BLAKE2b", "BLAKE2b", 128, NoDigestRow, false},
+    {"blake2s", "BLAKE2s", "BLAKE2s", 64, NoDigestRow, false},
+    {"blake3 b3", "BLAKE3", "BLAKE3", 64, NoDigestRow, false},
+    {"sha3224", "SHA3-224", "SHA3-224", 56, NoDigestRow, false},
+    {"sha3256", "SHA3-256", "SHA3-256", 64, NoDigestRow, false},
+    {"sha3384", "SHA3-384", "SHA3-384", 96, NoDigestRow, false},
+    {"sha3512", "SHA3-512", "SHA3-512", 128, NoDigestRow, false},
+    {"ripemd160 rmd160", "RIPEMD160", "RIPEMD-160", 40, NoDigestRow, false},
+    {"sm3", "SM3", "SM3", 64, NoDigestRow, false},
 };
-static const char* const TagNames[DigestCount] = {
-    "ADLER32", "CRC16", "CRC16CCITT", "CRC32", "CRC32B", "MD2", "MD4", "MD5", "SHA0", "SHA1", "SHA256",
-};
+static_assert(int(LongestDigestHex) <= int(LongestListedHex), "every result fits a listed hash");
 
-enum { LongestCommandName = 10 };   // "crc16ccitt"
-enum { Crc16Row = 1, Crc32Row = 3, Md5Row = 7, Sha1Row = 9, Sha256Row = 10 };
-
-// The rows a bare hash of each length is taken for: the algorithm most tools
-// mean by a hash that long.
-static const int RowsByCommonLength[] = { Crc16Row, Crc32Row, Md5Row, Sha1Row, Sha256Row };
+enum { LongestFoldedName = 16 };
 
 static const char RuleLine[] =
     "===============================================================================================";
@@ -35,26 +52,72 @@ static bool IsTagCharacter(char c)
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == '_';
 }
 
-int FindDigestRow(const char* name, size_t length)
+// Lower case, without hyphens and underscores; false when longer than any name.
+static bool FoldName(const char* name, size_t length, char* folded, size_t* foldedLength)
 {
-    char folded[LongestCommandName + 1];
     size_t n = 0;
     for (size_t i = 0; i < length; i++) {
         if (name[i] == '-' || name[i] == '_')
             continue;
-        if (n == LongestCommandName)
-            return NoDigestRow;
+        if (n == LongestFoldedName)
+            return false;
         folded[n++] = LowerAscii(name[i]);
     }
-    folded[n] = '\0';
-    for (int row = 0; row < DigestCount; row++)
-        if (strcmp(folded, CommandNames[row]) == 0)
-            return row;
-    return NoDigestRow;
+    *foldedLength = n;
+    return true;
 }
 
-const char* DigestCommandName(int row) { return CommandNames[row]; }
-const char* DigestTagName(int row) { return TagNames[row]; }
+// True when the blank-separated `names` hold the word `folded`.
+static bool NamesHold(const char* names, const char* folded, size_t length)
+{
+    for (const char* word = names; *word != '\0';) {
+        size_t wordLength = strcspn(word, " ");
+        if (wordLength == length && memcmp(word, folded, length) == 0)
+            return true;
+        word += wordLength;
+        word += *word == ' ';
+    }
+    return false;
+}
+
+int FindChecksumAlgorithm(const char* name, size_t length)
+{
+    char folded[LongestFoldedName];
+    size_t foldedLength;
+    if (!FoldName(name, length, folded, &foldedLength) || foldedLength == 0)
+        return NoAlgorithm;
+    for (int algorithm = 0; algorithm < ChecksumAlgorithmCount; algorithm++)
+        if (NamesHold(ChecksumAlgorithms[algorithm].names, folded, foldedLength))
+            return algorithm;
+    return NoAlgorithm;
+}
+
+int AlgorithmOfRow(int row)
+{
+    for (int algorithm = 0; algorithm < ChecksumAlgorithmCount; algorithm++)
+        if (ChecksumAlgorithms[algorithm].row == row)
+            return algorithm;
+    return NoAlgorithm;
+}
+
+int FindDigestRow(const char* name, size_t length)
+{
+    int algorithm = FindChecksumAlgorithm(name, length);
+    return algorithm == NoAlgorithm ? int(NoDigestRow) : ChecksumAlgorithms[algorithm].row;
+}
+
+// The -a name is the first of the algorithm's spellings.
+const char* DigestCommandName(int row)
+{
+    static char Name[LongestFoldedName + 1];
+    const char* names = ChecksumAlgorithms[AlgorithmOfRow(row)].names;
+    size_t length = strcspn(names, " ");
+    memcpy(Name, names, length);
+    Name[length] = '\0';
+    return Name;
+}
+
+const char* DigestTagName(int row) { return ChecksumAlgorithms[AlgorithmOfRow(row)].tag; }
 size_t DigestHexLength(int row) { return 2 * (size_t)DigestTable[row].resultLength; }
 
 static bool EndsWithNoCase(const char* text, size_t length, const char* suffix)
@@ -75,26 +138,33 @@ ChecksumFileKind ChecksumFileKindFromName(const char* path)
         if (*p == '/' || *p == '\\')
             base = p + 1;
     size_t length = strlen(base);
-    ChecksumFileKind kind = { NoDigestRow, false, SpacingUndecided };
+    ChecksumFileKind kind = { NoAlgorithm, false, SpacingUndecided };
     if (EndsWithNoCase(base, length, ".sfv")) {
-        kind.row = Crc32Row;
+        kind.algorithm = AlgorithmOfRow(Crc32Row);
         kind.sfv = true;
         return kind;
     }
     const char* dot = strrchr(base, '.');
     if (dot != NULL)
-        kind.row = FindDigestRow(dot + 1, length - (size_t)(dot + 1 - base));
+        kind.algorithm = FindChecksumAlgorithm(dot + 1, length - (size_t)(dot + 1 - base));
     else if (EndsWithNoCase(base, length, "sums"))
-        kind.row = FindDigestRow(base, length - 4);
+        kind.algorithm = FindChecksumAlgorithm(base, length - 4);
     return kind;
+}
+
+// The algorithm a bare hash of this length is taken for, ours or not.
+static int AlgorithmFromHexLength(size_t hexLength)
+{
+    for (int algorithm = 0; algorithm < ChecksumAlgorithmCount; algorithm++)
+        if (ChecksumAlgorithms[algorithm].bareLength && ChecksumAlgorithms[algorithm].hexLength == hexLength)
+            return algorithm;
+    return NoAlgorithm;
 }
 
 int DigestRowFromHexLength(size_t hexLength)
 {
-    for (int row : RowsByCommonLength)
-        if (DigestHexLength(row) == hexLength)
-            return row;
-    return NoDigestRow;
+    int algorithm = AlgorithmFromHexLength(hexLength);
+    return algorithm == NoAlgorithm ? int(NoDigestRow) : ChecksumAlgorithms[algorithm].row;
 }
 
 bool SameHexDigits(const char* a, const char* b, size_t length)
@@ -161,8 +231,8 @@ static bool SplitBsdLine(char* line, size_t length, ChecksumLine* parsed)
         end--;
     if (end <= open + 2 || line[end - 1] != ')' || hexStart == length)
         return false;
-    parsed->row = FindDigestRow(line, tagLength);
-    if (parsed->row == NoDigestRow)
+    parsed->algorithm = FindChecksumAlgorithm(line, tagLength);
+    if (parsed->algorithm == NoAlgorithm)
         return false;
     parsed->name = line + open + 1;
     parsed->nameLength = end - 1 - (open + 1);
@@ -172,28 +242,41 @@ static bool SplitBsdLine(char* line, size_t length, ChecksumLine* parsed)
 }
 
 // "HASH  NAME", "HASH *NAME", or with one blank or tab alone between them;
-// *shown says which of the two the line is.
+// *shown says which of the two the line is. The reading the spacing does not
+// take goes to otherName, and so does the one-blank reading of a line that the
+// spacing refuses.
 static bool SplitCoreutilsLine(char* line, size_t length, ChecksumSpacing spacing, ChecksumSpacing* shown,
                                ChecksumLine* parsed)
 {
     size_t hexLength = HexRunLength(line, length);
     if (hexLength == 0 || hexLength == length || !IsBlank(line[hexLength]))
         return false;
+    parsed->hex = line;
+    parsed->hexLength = hexLength;
     // A mark needs a name after it: "HASH *" names "*", as coreutils reads it.
     size_t name = hexLength + 1;
     bool marked = length - name >= 2 && (line[name] == ' ' || line[name] == '*');
     *shown = marked ? SpacingWithMark : SpacingSingleBlank;
-    if (!marked && spacing == SpacingWithMark)
+    if (!marked && spacing == SpacingWithMark) {
+        if (name < length) {
+            parsed->otherName = line + name;
+            parsed->otherNameLength = length - name;
+        }
         return false;
-    if (marked && spacing != SpacingSingleBlank)
-        name++;
+    }
     if (name == length)
         return false;
-    parsed->row = NoDigestRow;
-    parsed->hex = line;
-    parsed->hexLength = hexLength;
+    size_t other = name;
+    if (marked && spacing != SpacingSingleBlank)
+        name++;
+    else if (marked)
+        other++;
     parsed->name = line + name;
     parsed->nameLength = length - name;
+    if (marked) {
+        parsed->otherName = line + other;
+        parsed->otherNameLength = length - other;
+    }
     return true;
 }
 
@@ -211,7 +294,6 @@ static bool SplitSfvLine(char* line, size_t length, ChecksumLine* parsed)
         nameEnd--;
     if (nameEnd == 0 || nameEnd == hexStart || HexRunLength(line + hexStart, end - hexStart) != end - hexStart)
         return false;
-    parsed->row = Crc32Row;
     parsed->hex = line + hexStart;
     parsed->hexLength = end - hexStart;
     parsed->name = line;
@@ -220,47 +302,61 @@ static bool SplitSfvLine(char* line, size_t length, ChecksumLine* parsed)
 }
 
 // The tag's algorithm, else the caller's, else the file name's where the hash
-// fits it, else the length's; NoDigestRow when they disagree with the hash.
-static int ResolveRow(int tagRow, size_t hexLength, const ChecksumListSettings* settings)
+// fits it, else the length's; NoAlgorithm when they disagree with the hash.
+static int ResolveAlgorithm(int tagged, size_t hexLength, const ChecksumListSettings* settings)
 {
     int forced = settings->forcedRow;
-    int row = tagRow;
-    if (row == NoDigestRow)
-        row = forced;
-    if (row == NoDigestRow && settings->kind.row != NoDigestRow && DigestHexLength(settings->kind.row) == hexLength)
-        row = settings->kind.row;
-    if (row == NoDigestRow)
-        row = DigestRowFromHexLength(hexLength);
-    if (row == NoDigestRow || (forced != NoDigestRow && row != forced) || DigestHexLength(row) != hexLength)
-        return NoDigestRow;
-    return row;
+    int algorithm = tagged;
+    if (algorithm == NoAlgorithm && forced != NoDigestRow)
+        algorithm = AlgorithmOfRow(forced);
+    int named = settings->kind.algorithm;
+    if (algorithm == NoAlgorithm && named != NoAlgorithm && ChecksumAlgorithms[named].hexLength == hexLength)
+        algorithm = named;
+    if (algorithm == NoAlgorithm)
+        algorithm = AlgorithmFromHexLength(hexLength);
+    if (algorithm == NoAlgorithm || ChecksumAlgorithms[algorithm].hexLength != hexLength
+        || (forced != NoDigestRow && ChecksumAlgorithms[algorithm].row != forced))
+        return NoAlgorithm;
+    return algorithm;
 }
 
-// Fills in the row and unescapes the name of a line split in `form`; false when
-// the hash does not fit the algorithm or the name's escapes are broken.
-static bool CompleteEntry(char* line, ChecksumLineForm form, bool escaped, const ChecksumListSettings* settings,
+// Fills in the algorithm and unescapes the name of a line split in `form`;
+// false when the hash does not fit the algorithm or the name's escapes are
+// broken. A line of an algorithm we lack becomes ChecksumLineUnsupported.
+static bool CompleteEntry(ChecksumLineForm form, bool escaped, const ChecksumListSettings* settings,
                           ChecksumLine* parsed)
 {
-    int tagRow = form == ChecksumLineBsd ? parsed->row : NoDigestRow;
+    int tagged = form == ChecksumLineBsd ? parsed->algorithm : NoAlgorithm;
     if (form == ChecksumLineSfv && settings->forcedRow == NoDigestRow)
-        tagRow = Crc32Row;
-    parsed->row = ResolveRow(tagRow, parsed->hexLength, settings);
-    if (parsed->row == NoDigestRow)
+        tagged = AlgorithmOfRow(Crc32Row);
+    parsed->algorithm = ResolveAlgorithm(tagged, parsed->hexLength, settings);
+    if (parsed->algorithm == NoAlgorithm)
         return false;
-    char* name = line + (parsed->name - line);
+    // The other reading differs from this one by its first character only.
+    char* name = const_cast<char*>(parsed->name);
+    bool otherIncludesMark = parsed->otherName != NULL && parsed->otherName < parsed->name;
     if (escaped && !UnescapeName(name, &parsed->nameLength))
         return false;
-    if (memchr(parsed->name, '\0', parsed->nameLength) != NULL)
+    if (memchr(name, '\0', parsed->nameLength) != NULL)
         return false;
-    parsed->form = form;
+    if (parsed->otherName != NULL)
+        parsed->otherNameLength = otherIncludesMark ? parsed->nameLength + 1 : parsed->nameLength - 1;
+    parsed->row = ChecksumAlgorithms[parsed->algorithm].row;
+    parsed->form = parsed->row == NoDigestRow ? ChecksumLineUnsupported : form;
     return true;
+}
+
+static void ClearParsed(ChecksumLine* parsed, ChecksumLineForm form)
+{
+    memset(parsed, 0, sizeof *parsed);
+    parsed->form = form;
+    parsed->algorithm = NoAlgorithm;
+    parsed->row = NoDigestRow;
 }
 
 void ParseChecksumLine(char* line, size_t length, ChecksumListSettings* settings, ChecksumLine* parsed)
 {
-    memset(parsed, 0, sizeof *parsed);
-    parsed->row = NoDigestRow;
-    parsed->form = ChecksumLineMalformed;
+    ClearParsed(parsed, ChecksumLineMalformed);
     if (length > 0 && line[length - 1] == '\r')
         length--;
     if (length == 0 || line[0] == '#' || line[0] == ';') {
@@ -275,18 +371,25 @@ void ParseChecksumLine(char* line, size_t length, ChecksumListSettings* settings
     size_t bodyLength = length - start - escaped;
     // In an SFV file only SFV lines; elsewhere the first form that fits.
     if (!settings->kind.sfv) {
-        if (SplitBsdLine(body, bodyLength, parsed) && CompleteEntry(line, ChecksumLineBsd, escaped, settings, parsed))
+        if (SplitBsdLine(body, bodyLength, parsed) && CompleteEntry(ChecksumLineBsd, escaped, settings, parsed))
             return;
+        ClearParsed(parsed, ChecksumLineMalformed);
         ChecksumSpacing shown;
         if (SplitCoreutilsLine(body, bodyLength, settings->kind.spacing, &shown, parsed)
-            && CompleteEntry(line, ChecksumLineCoreutils, escaped, settings, parsed)) {
+            && CompleteEntry(ChecksumLineCoreutils, escaped, settings, parsed)) {
             if (settings->kind.spacing == SpacingUndecided)
                 settings->kind.spacing = shown;
             return;
         }
     }
-    if (!escaped && SplitSfvLine(body, bodyLength, parsed))
-        CompleteEntry(line, ChecksumLineSfv, false, settings, parsed);
+    const char* refusedReading = parsed->otherName;
+    size_t refusedLength = parsed->otherNameLength;
+    ClearParsed(parsed, ChecksumLineMalformed);
+    if (!escaped && SplitSfvLine(body, bodyLength, parsed) && CompleteEntry(ChecksumLineSfv, false, settings, parsed))
+        return;
+    ClearParsed(parsed, ChecksumLineMalformed);
+    parsed->otherName = refusedReading;
+    parsed->otherNameLength = refusedLength;
 }
 
 bool StartsLikeSavedReport(const char* text, size_t length)
@@ -335,7 +438,9 @@ static bool ReadResultLine(const char* line, size_t length, int row, const char*
     return true;
 }
 
-int ParseSavedReport(const char* text, size_t length, SavedReport* report)
+// The report read line by line from the top: 0, or the number of the first
+// line that breaks the layout.
+static int ReadReportFromTheTop(const char* text, size_t length, SavedReport* report)
 {
     const char* end = text + length;
     const char* line;
@@ -367,4 +472,66 @@ int ParseSavedReport(const char* text, size_t length, SavedReport* report)
     if (text != end)
         return number;
     return 0;
+}
+
+// Takes `n` bytes equal to `expected` off the back of [start, *end).
+static bool TakeBack(const char* start, const char** end, const char* expected, size_t n)
+{
+    if ((size_t)(*end - start) < n || memcmp(*end - n, expected, n) != 0)
+        return false;
+    *end -= n;
+    return true;
+}
+
+// The report read from its last line up to its Input, whose bytes may hold
+// line ends of their own; every line end is the one the first line has.
+static bool ReadReportFromTheEnd(const char* text, size_t length, SavedReport* report)
+{
+    size_t rule = sizeof RuleLine - 1;
+    size_t prefix = sizeof InputPrefix - 1;
+    if (!StartsLikeSavedReport(text, length) || length == rule)
+        return false;
+    const char* lineEnd = text[rule] == '\r' ? "\r\n" : "\n";
+    size_t endLength = strlen(lineEnd);
+    const char* input = text + rule + endLength + prefix;
+    if (length < rule + endLength + prefix || memcmp(text + rule, lineEnd, endLength) != 0
+        || memcmp(input - prefix, InputPrefix, prefix) != 0)
+        return false;
+    const char* end = text + length;
+    TakeBack(input, &end, lineEnd, endLength);
+    if (!TakeBack(input, &end, ClosingLine, sizeof ClosingLine - 1) || !TakeBack(input, &end, lineEnd, endLength)
+        || !TakeBack(input, &end, RuleLine, rule))
+        return false;
+    for (int row = DigestCount - 1; row >= 0; row--) {
+        size_t lineLength = ReportLabelWidth + 2 + DigestHexLength(row);
+        if (!TakeBack(input, &end, lineEnd, endLength) || (size_t)(end - input) < lineLength
+            || !ReadResultLine(end - lineLength, lineLength, row, &report->hex[row]))
+            return false;
+        end -= lineLength;
+    }
+    if (!TakeBack(input, &end, lineEnd, endLength) || !TakeBack(input, &end, RuleLine, rule)
+        || !TakeBack(input, &end, lineEnd, endLength))
+        return false;
+    report->input = input;
+    report->inputLength = (size_t)(end - input);
+    return true;
+}
+
+int ParseSavedReport(const char* text, size_t length, SavedReport* report)
+{
+    int broken = ReadReportFromTheTop(text, length, report);
+    // From the third line on, the Input may have run over more than one line.
+    if (broken >= 3 && ReadReportFromTheEnd(text, length, report))
+        return 0;
+    return broken;
+}
+
+bool ReportInputIsUtf16le(const char* input, size_t length)
+{
+    if (length % 2 != 0)
+        return false;
+    for (size_t i = 1; i < length; i += 2)
+        if (input[i] == '\0')
+            return true;
+    return false;
 }

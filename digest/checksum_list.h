@@ -9,10 +9,32 @@
 #include <stdint.h>
 #include "digest.h"
 
-enum { NoDigestRow = -1 };
+enum { NoDigestRow = -1, NoAlgorithm = -1 };
 
-// The row of DigestTable that `name` (`length` bytes) names, in any case, with
-// or without hyphens and underscores: "md5", "SHA-256", "crc32b", "Adler-32".
+// Every algorithm a checksum line may name: ours, each with its row of
+// DigestTable, and the common ones we do not have (row NoDigestRow), whose
+// lines are counted apart rather than taken for broken lines.
+struct ChecksumAlgorithm {
+    const char* names;       // spellings taken, folded (lower case, no '-' or '_'), blank-separated; the first is -a's
+    const char* tag;         // the BSD tag written
+    const char* shown;       // how a verdict or a summary names it
+    uint8_t hexLength;
+    int8_t row;              // of DigestTable, or NoDigestRow
+    bool bareLength;         // a hash of hexLength digits that nothing else names is taken for this one
+};
+
+enum { ChecksumAlgorithmCount = 23, LongestListedHex = 128 };
+extern const ChecksumAlgorithm ChecksumAlgorithms[ChecksumAlgorithmCount];
+
+// The algorithm that `name` (`length` bytes) names, in any case, with or
+// without hyphens and underscores ("md5", "SHA-256", "sha2-512", "Adler-32"),
+// or NoAlgorithm.
+int FindChecksumAlgorithm(const char* name, size_t length);
+// The algorithm of a DigestTable row.
+int AlgorithmOfRow(int row);
+
+// The row of DigestTable that `name` names, or NoDigestRow (also for the
+// algorithms we do not have).
 int FindDigestRow(const char* name, size_t length);
 
 // A row's lower-case name ("sha256", as -a takes it) and its BSD tag ("SHA256").
@@ -33,7 +55,7 @@ enum ChecksumSpacing { SpacingUndecided, SpacingWithMark, SpacingSingleBlank };
 // "SHA1SUMS"; SFV for ".sfv": CRC32, "NAME CRC32" lines), and the spacing its
 // lines have shown so far, which the parser updates.
 struct ChecksumFileKind {
-    int row;     // NoDigestRow when the name does not say
+    int algorithm;           // NoAlgorithm when the name does not say
     bool sfv;
     ChecksumSpacing spacing;
 };
@@ -41,8 +63,8 @@ struct ChecksumFileKind {
 // The kind that `path`'s name says; the spacing is SpacingUndecided.
 ChecksumFileKind ChecksumFileKindFromName(const char* path);
 
-// The algorithm a hash of `hexLength` digits is taken for when nothing else
-// says: CRC16, CRC32, MD5, SHA1, SHA256; NoDigestRow for other lengths.
+// The row a hash of `hexLength` digits is taken for when nothing else says:
+// CRC16, CRC32, MD5, SHA1, SHA256; NoDigestRow for other lengths.
 int DigestRowFromHexLength(size_t hexLength);
 
 enum ChecksumLineForm {
@@ -50,16 +72,23 @@ enum ChecksumLineForm {
     ChecksumLineCoreutils,
     ChecksumLineBsd,
     ChecksumLineSfv,
+    ChecksumLineUnsupported, // well formed, in an algorithm we do not have: `algorithm` says which
     ChecksumLineMalformed,   // anything else, or a hash that does not fit its algorithm
 };
 
 struct ChecksumLine {
     ChecksumLineForm form;
-    int row;                 // always a row of DigestTable for the three entry forms
+    int algorithm;           // of ChecksumAlgorithms, for the three entry forms and Unsupported
+    int row;                 // a row of DigestTable for the three entry forms
     const char* hex;         // hexLength digits, either case
     size_t hexLength;
     const char* name;        // unescaped; may hold any byte but NUL
     size_t nameLength;
+    // A coreutils line that reads two ways (one blank or two between hash and
+    // name): the reading the spacing rule did not take, else NULL. On a
+    // malformed line, the one-blank reading that rule refused.
+    const char* otherName;
+    size_t otherNameLength;
 };
 
 // How a checksum file is read.
@@ -83,11 +112,16 @@ size_t HexRunLength(const char* text, size_t length);
 // The saved report ("saved.txt"): a rule line, "Input: TEXT", a rule line, the
 // eleven labelled results in DigestTable order, a rule line and the closing
 // line; CR LF line ends (LF alone is taken too), none required after the last.
+// TEXT is the very bytes that were hashed, whatever they hold: typed text in
+// UTF-16LE may hold bytes 0x0A and 0x0D, so the report is read from both ends.
 struct SavedReport {
     const char* input;       // the Input text, inside the caller's text
     size_t inputLength;
     const char* hex[DigestCount];   // each DigestHexLength(row) digits, either case
 };
+
+// The longest report the window writes, with room to spare: longer files are no report.
+enum { LongestSavedReport = 4096 };
 
 // True when `text` starts with the report's rule line: the caller then reads
 // the whole file as one report rather than as checksum lines.
@@ -96,3 +130,8 @@ bool StartsLikeSavedReport(const char* text, size_t length);
 // 0 when `text` holds one whole report, else the 1-based number of the first
 // line that breaks the layout.
 int ParseSavedReport(const char* text, size_t length, SavedReport* report);
+
+// Whether a report's Input is typed text in UTF-16LE, as far as its bytes tell:
+// an even count with a NUL at an odd place (text in ANSI or UTF-8 holds none).
+// Only for showing it: the bytes are what is hashed.
+bool ReportInputIsUtf16le(const char* input, size_t length);

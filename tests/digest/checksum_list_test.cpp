@@ -17,7 +17,7 @@ enum { Adler32 = 0, Crc16 = 1, Crc32 = 3, Crc32b = 4, Md4 = 6, Md5 = 7, Sha0 = 8
 struct LineCase {
     const char* line;
     int forcedRow;
-    int fileRow;
+    int fileRow;             // the row the checksum file's name says, or None
     bool sfv;
     ChecksumLineForm form;
     int row;
@@ -71,7 +71,7 @@ const LineCase kLines[] = {
     {"SHA0 (a) = " SHA1_A, None, Sha1, false, Bsd, Sha0, SHA1_A, "a"},
     {"MD5 (a) = " SHA256_A, None, None, false, Bad, None, "", ""},
     {"MD5 (a) = " MD5_A, Sha256, None, false, Bad, None, "", ""},
-    {"SHA512 (a) = " SHA256_A SHA256_A, None, None, false, Bad, None, "", ""},
+    {"SHA512 (a) = " SHA256_A, None, None, false, Bad, None, "", ""},
     {"MD5 () = " MD5_A, None, None, false, Bad, None, "", ""},
     // SFV: the last field is the zlib CRC-32
     {"a E8B7BE43", None, None, false, Sfv, Crc32, "E8B7BE43", "a"},
@@ -101,7 +101,7 @@ TEST(ParseChecksumLine, Forms)
     for (const LineCase& c : kLines) {
         SCOPED_TRACE(c.line);
         std::string line = c.line;
-        ChecksumListSettings settings = {c.forcedRow, {c.fileRow, c.sfv, SpacingUndecided}};
+        ChecksumListSettings settings = {c.forcedRow, {AlgorithmOfRow(c.fileRow), c.sfv, SpacingUndecided}};
         ChecksumLine parsed;
         ParseChecksumLine(&line[0], line.size(), &settings, &parsed);
         EXPECT_EQ(c.form, parsed.form);
@@ -118,7 +118,7 @@ TEST(ParseChecksumLine, Forms)
 TEST(ParseChecksumLine, NulInNameIsMalformed)
 {
     std::string line = std::string(MD5_A "  a") + '\0' + "b";
-    ChecksumListSettings settings = {NoDigestRow, {NoDigestRow, false, SpacingUndecided}};
+    ChecksumListSettings settings = {NoDigestRow, {NoAlgorithm, false, SpacingUndecided}};
     ChecksumLine parsed;
     ParseChecksumLine(&line[0], line.size(), &settings, &parsed);
     EXPECT_EQ(ChecksumLineMalformed, parsed.form);
@@ -144,7 +144,7 @@ TEST(ParseChecksumLine, FirstLineDecidesTheSpacing)
     const size_t counts[] = {sizeof withMark / sizeof *withMark, sizeof singleBlank / sizeof *singleBlank};
     const ChecksumSpacing decided[] = {SpacingWithMark, SpacingSingleBlank};
     for (int list = 0; list < 2; list++) {
-        ChecksumListSettings settings = {NoDigestRow, {NoDigestRow, false, SpacingUndecided}};
+        ChecksumListSettings settings = {NoDigestRow, {NoAlgorithm, false, SpacingUndecided}};
         for (size_t i = 0; i < counts[list]; i++) {
             const Step& step = lists[list][i];
             SCOPED_TRACE(step.line);
@@ -160,6 +160,121 @@ TEST(ParseChecksumLine, FirstLineDecidesTheSpacing)
     }
 }
 
+#define SHA512_A SHA256_A SHA256_A
+#define SHA384_A SHA256_A MD5_A
+#define SHA224_A MD5_A "0123456789abcdef01234567"
+
+// Lines in algorithms we do not have: well formed, counted apart, and named.
+struct UnsupportedCase {
+    const char* line;
+    int forcedRow;
+    const char* listName;
+    ChecksumLineForm form;
+    const char* shown;       // the algorithm as a verdict names it; "" for a malformed line
+};
+
+const ChecksumLineForm Unsupported = ChecksumLineUnsupported;
+
+const UnsupportedCase kUnsupported[] = {
+    {"SHA512 (a) = " SHA512_A, None, "", Unsupported, "SHA-512"},
+    {SHA512_A "  a", None, "", Unsupported, "SHA-512"},
+    {SHA384_A "  a", None, "", Unsupported, "SHA-384"},
+    {SHA224_A "  a", None, "", Unsupported, "SHA-224"},
+    {"SHA384 (a) = " SHA384_A, None, "", Unsupported, "SHA-384"},
+    {"BLAKE2b (a) = " SHA512_A, None, "", Unsupported, "BLAKE2b"},
+    {SHA512_A "  a", None, "b2sums", Unsupported, "BLAKE2b"},
+    {SHA256_A "  a", None, "x.blake3", Unsupported, "BLAKE3"},
+    {"SHA3-256 (a) = " SHA256_A, None, "", Unsupported, "SHA3-256"},
+    {"SHA2-512(a)= " SHA512_A, None, "", Unsupported, "SHA-512"},
+    // OpenSSL 3 names SHA-256 "SHA2-256": ours.
+    {"SHA2-256(a)= " SHA256_A, None, "", Bsd, "SHA256"},
+    // With -a, coreutils' tool of that algorithm finds such lines broken.
+    {"SHA512 (a) = " SHA512_A, Sha256, "", Bad, ""},
+    {SHA512_A "  a", Sha256, "", Bad, ""},
+    {"BLAKE2b (a) = " SHA256_A, None, "", Bad, ""},
+    {SHA256_A SHA256_A "0  a", None, "", Bad, ""},
+};
+
+TEST(ParseChecksumLine, AlgorithmsWeDoNotHave)
+{
+    for (const UnsupportedCase& c : kUnsupported) {
+        SCOPED_TRACE(c.line);
+        std::string line = c.line;
+        ChecksumListSettings settings = {c.forcedRow, ChecksumFileKindFromName(c.listName)};
+        ChecksumLine parsed;
+        ParseChecksumLine(&line[0], line.size(), &settings, &parsed);
+        EXPECT_EQ(c.form, parsed.form);
+        std::string shown = parsed.algorithm == NoAlgorithm ? "" : ChecksumAlgorithms[parsed.algorithm].shown;
+        EXPECT_EQ(c.shown, shown);
+        if (c.form == Unsupported) {
+            EXPECT_EQ(NoDigestRow, parsed.row);
+            EXPECT_EQ("a", std::string(parsed.name, parsed.nameLength));
+        }
+    }
+}
+
+// A coreutils line with one blank or two between hash and name reads two
+// ways; the reading the spacing rule does not take is kept for a caller that
+// looks for the file.
+struct ReadingCase {
+    ChecksumSpacing spacing;
+    const char* line;
+    ChecksumLineForm form;
+    const char* name;        // "" for a malformed line
+    const char* other;       // nullptr: no other reading
+};
+
+const ReadingCase kReadings[] = {
+    {SpacingUndecided, MD5_A "  b file.txt", Core, "b file.txt", " b file.txt"},
+    {SpacingWithMark, MD5_A " *a", Core, "a", "*a"},
+    {SpacingSingleBlank, MD5_A "  b", Core, " b", "b"},
+    {SpacingWithMark, MD5_A " a.txt", Bad, "", "a.txt"},
+    {SpacingUndecided, MD5_A " a", Core, "a", nullptr},
+    {SpacingUndecided, "\\" MD5_A "  a\\\\b", Core, "a\\b", " a\\b"},
+    {SpacingSingleBlank, "\\" MD5_A "  a\\nb", Core, " a\nb", "a\nb"},
+    {SpacingUndecided, "MD5 (a) = " MD5_A, Bsd, "a", nullptr},
+};
+
+TEST(ParseChecksumLine, OtherReadingOfTheBlanks)
+{
+    for (const ReadingCase& c : kReadings) {
+        SCOPED_TRACE(c.line);
+        std::string line = c.line;
+        ChecksumListSettings settings = {NoDigestRow, {NoAlgorithm, false, c.spacing}};
+        ChecksumLine parsed;
+        ParseChecksumLine(&line[0], line.size(), &settings, &parsed);
+        EXPECT_EQ(c.form, parsed.form);
+        if (c.form != Bad) {
+            EXPECT_EQ(c.name, std::string(parsed.name, parsed.nameLength));
+        }
+        ASSERT_EQ(c.other == nullptr, parsed.otherName == nullptr);
+        if (c.other != nullptr) {
+            EXPECT_EQ(c.other, std::string(parsed.otherName, parsed.otherNameLength));
+        }
+    }
+}
+
+TEST(ChecksumAlgorithms, EveryTagAndSpellingFindsItsOwn)
+{
+    for (int algorithm = 0; algorithm < ChecksumAlgorithmCount; algorithm++) {
+        const ChecksumAlgorithm& entry = ChecksumAlgorithms[algorithm];
+        SCOPED_TRACE(entry.tag);
+        EXPECT_EQ(algorithm, FindChecksumAlgorithm(entry.tag, strlen(entry.tag)));
+        EXPECT_EQ(algorithm, FindChecksumAlgorithm(entry.shown, strlen(entry.shown)));
+        if (entry.row != NoDigestRow) {
+            EXPECT_STREQ(DigestTable[entry.row].name, entry.shown);
+            EXPECT_EQ(DigestHexLength(entry.row), entry.hexLength);
+            EXPECT_EQ(algorithm, AlgorithmOfRow(entry.row));
+        }
+    }
+    // One algorithm per length for a bare hash.
+    for (int a = 0; a < ChecksumAlgorithmCount; a++)
+        for (int b = a + 1; b < ChecksumAlgorithmCount; b++)
+            EXPECT_FALSE(ChecksumAlgorithms[a].bareLength && ChecksumAlgorithms[b].bareLength &&
+                         ChecksumAlgorithms[a].hexLength == ChecksumAlgorithms[b].hexLength)
+                << ChecksumAlgorithms[a].tag << " " << ChecksumAlgorithms[b].tag;
+}
+
 struct NameCase {
     const char* name;
     int row;
@@ -169,7 +284,7 @@ const NameCase kNames[] = {
     {"md5", Md5}, {"MD5", Md5}, {"SHA-256", Sha256}, {"sha_256", Sha256}, {"Adler-32", Adler32},
     {"crc32b", Crc32b}, {"CRC32B", Crc32b}, {"crc16ccitt", 2}, {"CRC16-CCITT", 2}, {"sha-0", Sha0},
     {"sha", None}, {"md5x", None}, {"", None}, {"-", None}, {"sha2561", None}, {"crc16ccittx", None},
-    {"sha512", None},
+    {"sha512", None}, {"SHA2-256", Sha256}, {"blake3", None},
 };
 
 TEST(FindDigestRow, Spellings)
@@ -200,15 +315,18 @@ TEST(FindDigestRow, EveryRowByItsNames)
 
 struct FileNameCase {
     const char* path;
-    int row;
+    const char* tag;         // of the algorithm the name says, or "" for none
     bool sfv;
 };
 
 const FileNameCase kFileNames[] = {
-    {"x.md5", Md5, false}, {"dl/x.iso.SHA256", Sha256, false}, {"dir.md5/SHA256SUMS", Sha256, false},
-    {"MD5SUMS", Md5, false}, {"sha1sums", Sha1, false}, {"C:\\dl\\file.sha1", Sha1, false},
-    {"a.SFV", Crc32, true}, {"x.crc32b", Crc32b, false}, {"x.adler32", Adler32, false},
-    {"notes.txt", None, false}, {"sums", None, false}, {"checksums", None, false}, {"x.md5.txt", None, false},
+    {"x.md5", "MD5", false}, {"dl/x.iso.SHA256", "SHA256", false}, {"dir.md5/SHA256SUMS", "SHA256", false},
+    {"MD5SUMS", "MD5", false}, {"sha1sums", "SHA1", false}, {"C:\\dl\\file.sha1", "SHA1", false},
+    {"a.SFV", "CRC32", true}, {"x.crc32b", "CRC32B", false}, {"x.adler32", "ADLER32", false},
+    {"notes.txt", "", false}, {"sums", "", false}, {"checksums", "", false}, {"x.md5.txt", "", false},
+    // Algorithms we do not have are named too, so their lines can be counted apart.
+    {"SHA512SUMS", "SHA512", false}, {"x.iso.sha384", "SHA384", false}, {"b2sums", "BLAKE2b", false},
+    {"x.b2", "BLAKE2b", false}, {"x.blake3", "BLAKE3", false}, {"x.sha3-256", "SHA3-256", false},
 };
 
 TEST(ChecksumFileKindFromName, ExtensionsAndSumsFiles)
@@ -216,7 +334,7 @@ TEST(ChecksumFileKindFromName, ExtensionsAndSumsFiles)
     for (const FileNameCase& c : kFileNames) {
         SCOPED_TRACE(c.path);
         ChecksumFileKind kind = ChecksumFileKindFromName(c.path);
-        EXPECT_EQ(c.row, kind.row);
+        EXPECT_EQ(std::string(c.tag), kind.algorithm == NoAlgorithm ? "" : ChecksumAlgorithms[kind.algorithm].tag);
         EXPECT_EQ(c.sfv, kind.sfv);
         EXPECT_EQ(SpacingUndecided, kind.spacing);
     }
@@ -246,7 +364,7 @@ const char* const kLabels[DigestCount] = {
     "MD4       : ", "MD5       : ", "SHA0      : ", "SHA1      : ", "SHA256    : ",
 };
 
-std::string ReportLines(const char* input, const char* lineEnd)
+std::string ReportLines(const std::string& input, const char* lineEnd)
 {
     std::string rule(95, '=');
     std::string text = rule + lineEnd + "Input: " + input + lineEnd + rule + lineEnd;
@@ -277,6 +395,40 @@ TEST(ParseSavedReport, LineEndsAndPathInput)
         EXPECT_EQ("C:\\dl\\a b.iso", std::string(report.input, report.inputLength));
         EXPECT_EQ(kAbcResults[10], std::string(report.hex[10], 64));
     }
+}
+
+// The report holds typed text as the very bytes that were hashed: in UTF-16LE
+// they may hold 0x0A and 0x0D, and any text may end in a CR or look like the
+// report's own lines.
+TEST(ParseSavedReport, InputOfAnyBytes)
+{
+    const std::string inputs[] = {
+        std::string("\x0A\x01\x0A\x0A", 4),                   // U+010A U+0A0A in UTF-16LE
+        std::string("\x0D\x0D\x41\x00", 4),                   // U+0D0D "A"
+        std::string("a\0b\0\r\0\n\0", 8),                   // "ab", CR, LF in UTF-16LE
+        "ends with CR\r",
+        "two\r\nlines",
+        "\r\n" + std::string(95, '=') + "\r\nAdler32   : 024D0127",
+        std::string(1533, '\n'),
+    };
+    for (const std::string& input : inputs) {
+        SCOPED_TRACE(::testing::PrintToString(input.substr(0, 40)));
+        std::string text = ReportLines(input, "\r\n");
+        SavedReport report;
+        ASSERT_EQ(0, ParseSavedReport(text.data(), text.size(), &report));
+        EXPECT_EQ(input, std::string(report.input, report.inputLength));
+        for (int row = 0; row < DigestCount; row++)
+            EXPECT_EQ(kAbcResults[row], std::string(report.hex[row], DigestHexLength(row))) << row;
+    }
+}
+
+TEST(ReportInputIsUtf16le, ByItsNuls)
+{
+    EXPECT_TRUE(ReportInputIsUtf16le("a\0b\0", 4));
+    EXPECT_TRUE(ReportInputIsUtf16le("\xE5\x65\x0A\x00", 4));
+    EXPECT_FALSE(ReportInputIsUtf16le("abcd", 4));
+    EXPECT_FALSE(ReportInputIsUtf16le("a\0b", 3));
+    EXPECT_FALSE(ReportInputIsUtf16le("\0a", 2));
 }
 
 struct BrokenReport {

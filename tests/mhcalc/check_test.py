@@ -5,11 +5,17 @@ exit codes that the peer's own -c gives for the same file; saved reports, built
 here byte for byte as the window writes them, are verified too.
 
 Usage: check_test.py MHCALC RESULT_XML (writes GoogleTest-style XML)."""
+import hashlib
 import os
 import random
+import subprocess
 import sys
+import zlib
 
-from harness import ABC, LABELS, Run, RunCommand, RunTests, WriteFile
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../support"))
+import check_lists
+from harness import ABC, LABELS, MHCALC, Run, RunCommand, RunTests, WriteFile
 
 MALFORMED = "this line is not a checksum\n"
 CHECK_OPTIONS = [[], ["--quiet"], ["--status"], ["--strict"], ["-w"], ["--ignore-missing"], ["--strict", "-w"],
@@ -218,6 +224,136 @@ def TestChecksumFileErrors(work):
     assert Run(["-cwasha256", "good.sha256"], cwd=work) == (0, "a: OK\n", "")
     assert Run(["-wca", "md5", "good.sha256"], cwd=work)[2].startswith(
         "mhcalc: good.sha256: 1: improperly formatted MD5 checksum line\n")
+
+
+def Shown(text):
+    """A name as the tools print it, in the Latin-1 that RunCommand reads."""
+    return text.encode("utf-8").decode("latin-1")
+
+
+def TestTableOfListsLikeCoreutils(work):
+    """Every line's verdict as the table says, and the same output as coreutils
+    gives for the list, or for its plain UTF-8 twin where coreutils cannot read
+    a byte-order mark or UTF-16."""
+    for case in check_lists.Write(work):
+        ours = Run(["-c", case.name], cwd=work)
+        shown = {check_lists.MISSING: check_lists.UNREADABLE}
+        expected = "".join("%s: %s\n" % (Shown(name), shown.get(verdict, verdict)) for name, verdict in case.Verdicts())
+        assert ours[1] == expected, (case.name, ours, expected)
+        assert ours[0] == 1, (case.name, ours)
+        peer = case.peer or ["sha256sum", "-c"]
+        code, out, err = RunCommand(peer + [case.plain or case.name], cwd=work)
+        theirs = (code, out, err.replace(peer[0] + ":", "mhcalc:").replace(case.plain or case.name, case.name))
+        assert ours == theirs, (case.name, ours, theirs)
+
+
+def Limited(command, memory):
+    """The command with its address space limited: memory that grows with the
+    input makes it fail."""
+    return ["prlimit", "--as=%d" % memory, "--"] + command
+
+
+MEMORY_LIMIT = 512 << 20
+
+
+def TestEndlessAndBinaryListsEndAtOnce(work):
+    code, out, err = RunCommand(Limited([MHCALC, "-c", "/dev/zero"], MEMORY_LIMIT))
+    assert (code, out) == (1, ""), (code, out, err)
+    assert err == "mhcalc: /dev/zero: 1: a NUL byte, so no text: the checksum file is read no further\n", err
+    # The lines before a NUL keep their verdicts; the list fails.
+    WriteFile(os.path.join(work, "a"), "a")
+    WriteFile(os.path.join(work, "list"), HASH_A + "  a\n" + HASH_A + "  \0a\n" + HASH_A + "  a\n")
+    code, out, err = Run(["-c", "list"], cwd=work)
+    assert (code, out) == (1, "a: OK\n"), (code, out, err)
+    assert err == "mhcalc: list: 2: a NUL byte, so no text: the checksum file is read no further\n", err
+
+
+def TestVeryLongLineIsSkippedInBoundedMemory(work):
+    """A line of 1 GiB, twice the memory the tool may have, then a good line."""
+    WriteFile(os.path.join(work, "a"), "a")
+    for options, warning in [([], "mhcalc: WARNING: 1 line is improperly formatted\n"),
+                             (["-w"], "mhcalc: 'standard input': 1: improperly formatted checksum line (longer than "
+                                      "32768 bytes)\nmhcalc: WARNING: 1 line is improperly formatted\n")]:
+        pipeline = "{ head -c %d /dev/zero | tr '\\0' x; printf '\\n%s  a\\n'; } | %s" % (
+            1 << 30, HASH_A, " ".join(Limited([MHCALC, "-c"] + options + ["-"], MEMORY_LIMIT)))
+        result = subprocess.run(["sh", "-c", pipeline], cwd=work, capture_output=True, timeout=300)
+        assert (result.returncode, result.stdout) == (0, b"a: OK\n"), result
+        assert result.stderr.decode() == warning, result.stderr
+
+
+def TestAlgorithmsWeLackAreCountedApart(work):
+    WriteFile(os.path.join(work, "a"), "a")
+    sha512 = RunCommand(["sha512sum", "--tag", "a"], cwd=work)[1]
+    blake2 = RunCommand(["b2sum", "a"], cwd=work)[1]
+    WriteFile(os.path.join(work, "mixed.txt"), sha512 + HASH_A + "  a\n" + sha512)
+    assert Run(["-c", "mixed.txt"], cwd=work) == (
+        0, "a: OK\n", "mhcalc: WARNING: 2 lines in SHA-512, which is not supported\n")
+    assert Run(["-c", "--strict", "mixed.txt"], cwd=work)[0] == 1
+    code, out, err = Run(["-c", "-w", "mixed.txt"], cwd=work)
+    assert err.startswith("mhcalc: mixed.txt: 1: SHA-512 is not supported\n"), err
+    # Only lines we cannot check: nothing was verified.
+    WriteFile(os.path.join(work, "b2sums"), blake2)
+    WriteFile(os.path.join(work, "SHA512SUMS"), RunCommand(["sha512sum", "a"], cwd=work)[1])
+    for name, algorithm in [("b2sums", "BLAKE2b"), ("SHA512SUMS", "SHA-512")]:
+        assert Run(["-c", name], cwd=work) == (
+            1, "", "mhcalc: WARNING: 1 line in %s, which is not supported\n"
+                   "mhcalc: %s: no checksum line in an algorithm mhcalc has\n" % (algorithm, name)), name
+    # With -a, as sha256sum: improperly formatted.
+    assert Run(["-c", "-a", "sha256", "mixed.txt"], cwd=work) == RunCommand(
+        ["sha256sum", "-c", "mixed.txt"], cwd=work)[:2] + ("mhcalc: WARNING: 2 lines are improperly formatted\n",)
+
+
+def TestListedDevicesAndPipesAreNotOpened(work):
+    os.mkfifo(os.path.join(work, "pipe"))
+    WriteFile(os.path.join(work, "list"), "".join("%s  %s\n" % (HASH_A, name) for name in ["/dev/zero", "pipe", "-"]))
+    code, out, err = Run(["-c", "list"], cwd=work, stdin="a")
+    assert (code, out) == (1, "/dev/zero: FAILED open or read\npipe: FAILED open or read\n-: FAILED open or read\n"), out
+    assert err == ("mhcalc: /dev/zero: not a regular file; not opened\nmhcalc: pipe: not a regular file; not opened\n"
+                   "mhcalc: ./-: No such file or directory\nmhcalc: WARNING: 3 listed files could not be read\n"), err
+
+
+def PeerResults(data):
+    """The report's result lines Python can compute, by label; the others stay zeros."""
+    return {"Adler32": "%08X" % zlib.adler32(data), "CRC32": "%08X" % zlib.crc32(data),
+            "MD5": hashlib.md5(data).hexdigest().upper(), "SHA1": hashlib.sha1(data).hexdigest().upper(),
+            "SHA256": hashlib.sha256(data).hexdigest().upper()}
+
+
+def ReportBytes(input, results):
+    rule = b"=" * 95
+    text = rule + b"\r\nInput: " + input + b"\r\n" + rule + b"\r\n"
+    for label, length in zip(LABELS, [8, 4, 4, 8, 8, 32, 32, 32, 40, 40, 64]):
+        text += b"%-10s: %s\r\n" % (label.encode(), results.get(label, "0" * length).encode())
+    return text + rule + b"\r\nGenerated by Morvane's Hash Calculator"
+
+
+def TestReportsOfAnyTextVerify(work):
+    """The Input as the very bytes the window hashed: ANSI, UTF-8, UTF-16LE with
+    bytes 0x0A and 0x0D, a typed path; each result Python can compute verifies."""
+    download = os.path.join(work, "download.bin")
+    WriteFile(download, "abc")
+    # (the Input's bytes, as the verdict shows them: UTF-16LE in UTF-8 where
+    # its NULs tell it; None where only the verdict is looked at)
+    inputs = [(b"caf\xe9", b"caf\xe9"), ("caf\xe9".encode("utf-8"), "caf\xe9".encode("utf-8")),
+              ("caf\xe9".encode("utf-16-le"), "caf\xe9".encode("utf-8")), ("\u010a\u0a0a".encode("utf-16-le"), None),
+              ("a\r\nb".encode("utf-16-le"), None), (b"two\r\nlines", None)]
+    report = os.path.join(work, "saved.txt")
+    for data, shown in inputs:
+        WriteFile(report, ReportBytes(data, PeerResults(data)))
+        for label in PeerResults(data):
+            code, out, err = Run(["-c", "-a", label, report])
+            assert (code, err) == (0, ""), (data, label, code, out, err)
+            if shown is not None:
+                assert out == (shown + b" (%s): OK\n" % label.encode()).decode("latin-1"), (data, out)
+    # A typed path: the text's results, not the file's; and the file's own report.
+    path = download.encode()
+    WriteFile(report, ReportBytes(path, PeerResults(path)))
+    assert Run(["-c", "-a", "md5", report]) == (0, "%s (MD5): OK (the text, not the file)\n" % download, "")
+    WriteFile(report, ReportBytes(path, PeerResults(b"abc")))
+    assert Run(["-c", "-a", "md5", report]) == (0, "%s (MD5): OK\n" % download, "")
+    WriteFile(download, "abd")
+    assert Run(["-c", "-a", "md5", report]) == (
+        1, "%s (MD5): FAILED\n" % download, "mhcalc: WARNING: 1 computed checksum did NOT match\n")
 
 
 if __name__ == "__main__":

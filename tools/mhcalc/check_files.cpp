@@ -5,264 +5,255 @@
 #include <sys/stat.h>
 #include <string>
 #include <vector>
-#include "checksum_list.h"
+#include "checksum_check.h"
 #include "hash_targets.h"
+#include "list_text.h"
 #include "names.h"
 #include "read_input.h"
 
-// One line of a checksum file to report on, in file order: a hash to compare,
-// or an improperly formatted line.
-struct CheckEntry {
-    bool malformed;
-    size_t lineNumber;
-    size_t targetsBefore;    // how many targets must be reported before this entry
-    size_t target;           // the input whose result it checks
-    int row;
-    std::string expected;    // hex digits, either case
-    std::string name;        // as the OK / FAILED line shows it
-};
-
-struct CheckCounts {
-    size_t formatted, malformed, unreadable, mismatched, matched;
-};
-
-// One checksum file's check: its entries, the inputs they need, the counts.
-struct ListCheck {
+// One checksum file's check: the checker, and the batch of inputs on their way.
+struct ListRun {
     const CheckOptions* options;
     std::string listName;    // quoted, for messages
     std::string algorithm;   // "SHA256 " when the file's algorithm is known, for the warning
-    std::vector<CheckEntry> entries;
-    std::vector<std::string> paths;   // a target's file, or its text when `texts` says so
-    std::vector<bool> texts;
-    std::vector<HashTarget> targets;
-    size_t nextEntry;
-    CheckCounts counts;
+    ChecksumCheck* check;
+    std::vector<HashTarget> inputs;
+    std::vector<std::string> paths;   // of the inputs
+    std::vector<uint32_t> targetOf;   // the checker's number of each input
 };
 
-static bool ReadWholeInput(const char* path, std::string& text, int* error)
+// The listed name of a file to hash: a name is a file's, so a listed "-" is
+// the file "-" rather than standard input.
+static std::string ListedPath(const char* name, size_t length)
 {
-    InputFile input;
-    if (!OpenInput(path, &input, error))
-        return false;
-    text.clear();
-    uint8_t chunk[1 << 16];
-    for (;;) {
-        uint32_t readError = 0;
-        int64_t got = ReadInputChunk(&input, chunk, sizeof chunk, &readError);
-        if (got < 0) {
-            *error = (int)readError;
-            CloseInput(&input);
-            return false;
-        }
-        if (got == 0)
-            break;
-        text.append(reinterpret_cast<const char*>(chunk), (size_t)got);
-    }
-    CloseInput(&input);
-    return true;
+    std::string path(name, length);
+    return path == "-" ? "./-" : path;
 }
 
-static void AddMalformed(ListCheck* check, size_t lineNumber)
-{
-    CheckEntry entry = {};
-    entry.malformed = true;
-    entry.lineNumber = lineNumber;
-    entry.targetsBefore = check->paths.size();
-    check->entries.push_back(entry);
-}
-
-// Adds a line that checks `row` of `source`; consecutive lines of one input
-// share its target, so a file listed with several algorithms is read once.
-static void AddEntry(ListCheck* check, const std::string& source, bool text, int row, const std::string& expected,
-                     const std::string& name)
-{
-    bool sameInput = !check->paths.empty() && check->paths.back() == source && check->texts.back() == text;
-    if (!sameInput) {
-        check->paths.push_back(source);
-        check->texts.push_back(text);
-    }
-    CheckEntry entry = {};
-    entry.target = check->paths.size() - 1;
-    entry.targetsBefore = entry.target + 1;
-    entry.row = row;
-    entry.expected = expected;
-    entry.name = name;
-    check->entries.push_back(entry);
-}
-
-static void ReadChecksumLines(ListCheck* check, std::string& text, ChecksumListSettings* settings)
-{
-    size_t lineNumber = 0;
-    for (size_t start = 0; start < text.size();) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        lineNumber++;
-        ChecksumLine line;
-        ParseChecksumLine(&text[start], end - start, settings, &line);
-        if (line.form == ChecksumLineMalformed)
-            AddMalformed(check, lineNumber);
-        else if (line.form != ChecksumLineSkipped)
-            AddEntry(check, std::string(line.name, line.nameLength), false, line.row,
-                     std::string(line.hex, line.hexLength), std::string(line.name, line.nameLength));
-        start = end + 1;
-    }
-}
-
-static bool IsExistingFile(const std::string& path)
+// Only regular files and folders (whose refusal says so) are opened for a
+// listed name: a device or a pipe could block or never end.
+static bool IsRefusedKind(const std::string& path)
 {
     struct stat info;
-    return stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+    return stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
 }
 
-// A saved report checks its Input: the file it names when there is one, else
-// the text itself. Each result is one entry, "INPUT (SHA256)".
-static void ReadSavedReport(ListCheck* check, const std::string& text)
+static bool IsExistingFile(void*, const char* name, size_t length)
 {
-    SavedReport report;
-    int broken = ParseSavedReport(text.data(), text.size(), &report);
-    if (broken != 0) {
-        AddMalformed(check, (size_t)broken);
-        return;
-    }
-    std::string input(report.input, report.inputLength);
-    bool file = IsExistingFile(input);
-    for (int row = 0; row < DigestCount; row++) {
-        if (check->options->forcedRow != NoDigestRow && row != check->options->forcedRow)
-            continue;
-        AddEntry(check, input, !file, row, std::string(report.hex[row], DigestHexLength(row)),
-                 input + " (" + DigestTable[row].name + ")");
-    }
+    struct stat info;
+    std::string path = ListedPath(name, length);
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-static void BuildTargets(ListCheck* check)
+static void PrintError(const std::string& name, const std::string& message)
 {
-    check->targets.assign(check->paths.size(), HashTarget());
-    for (size_t i = 0; i < check->paths.size(); i++) {
-        HashTarget& target = check->targets[i];
-        if (check->texts[i]) {
-            target.text = reinterpret_cast<const uint8_t*>(check->paths[i].data());
-            target.textLength = check->paths[i].size();
-        } else {
-            target.path = check->paths[i].c_str();
+    fflush(stdout);
+    fprintf(stderr, "mhcalc: %s: %s\n", name.c_str(), message.c_str());
+}
+
+// The name as an OK / FAILED line shows it: escaped when it holds a line feed;
+// a report's line names its Input and the algorithm.
+static std::string ShownName(const CheckedLine* line)
+{
+    std::string name(line->name, line->nameLength);
+    if (line->report) {
+        if (ReportInputIsUtf16le(line->name, line->nameLength)) {
+            name.resize(3 * line->nameLength / 2 + 3);
+            name.resize(Utf16leToUtf8(line->name, line->nameLength, &name[0]));
         }
+        name += std::string(" (") + ChecksumAlgorithms[line->algorithm].shown + ")";
     }
-    for (const CheckEntry& entry : check->entries)
-        if (!entry.malformed)
-            check->targets[entry.target].rows |= 1u << entry.row;
-}
-
-// The name as an OK / FAILED line shows it: escaped when it holds a line feed.
-static std::string ShownName(const std::string& name)
-{
     return name.find('\n') == std::string::npos ? name : "\\" + EscapeName(name);
 }
 
-static void PrintError(const std::string& name, const char* message)
+static void PrintVerdict(const CheckedLine* line, const char* verdict)
 {
-    fflush(stdout);
-    fprintf(stderr, "mhcalc: %s: %s\n", name.c_str(), message);
+    printf("%s: %s%s\n", ShownName(line).c_str(), verdict, line->asText ? " (the text, not the file)" : "");
 }
 
-static void ReportEntry(ListCheck* check, const CheckEntry& entry)
+static void OnLineChecked(void* context, const CheckedLine* line)
 {
-    CheckVerbosity verbosity = check->options->verbosity;
-    CheckCounts& counts = check->counts;
-    if (entry.malformed) {
-        counts.malformed++;
+    ListRun* run = static_cast<ListRun*>(context);
+    CheckVerbosity verbosity = run->options->verbosity;
+    std::string number = std::to_string(line->lineNumber);
+    switch (line->verdict) {
+    case VerdictImproper:
         if (verbosity == CheckWarn)
-            PrintError(check->listName, (std::to_string(entry.lineNumber) + ": improperly formatted " +
-                                         check->algorithm + "checksum line").c_str());
+            PrintError(run->listName, number + ": improperly formatted " + run->algorithm + "checksum line" +
+                                          (line->tooLong ? " (longer than " + std::to_string(LongestListLine) +
+                                                               " bytes)" : ""));
         return;
-    }
-    counts.formatted++;
-    const HashTarget& target = check->targets[entry.target];
-    if (target.outcome != HashOutcomeDone) {
-        if (check->options->ignoreMissing && target.outcome == HashOutcomeOpenFailed && target.error == ENOENT)
-            return;
-        counts.unreadable++;
-        PrintError(QuoteName(target.path), strerror(target.error));
-        if (verbosity != CheckStatusOnly)
-            printf("%s: FAILED open or read\n", ShownName(entry.name).c_str());
+    case VerdictUnsupported:
+        if (verbosity == CheckWarn)
+            PrintError(run->listName, number + ": " + ChecksumAlgorithms[line->algorithm].shown + " is not supported");
         return;
-    }
-    if (SameHexDigits(entry.expected.c_str(), target.hex[entry.row], entry.expected.size())) {
-        counts.matched++;
+    case VerdictOk:
         if (verbosity == CheckNormal || verbosity == CheckWarn)
-            printf("%s: OK\n", ShownName(entry.name).c_str());
-    } else {
-        counts.mismatched++;
+            PrintVerdict(line, "OK");
+        return;
+    case VerdictFailed:
         if (verbosity != CheckStatusOnly)
-            printf("%s: FAILED\n", ShownName(entry.name).c_str());
+            PrintVerdict(line, "FAILED");
+        return;
+    default:
+        // coreutils reports a missing file as any other that cannot be read
+        if (line->verdict == VerdictMissing && run->options->ignoreMissing)
+            return;
+        std::string path = ListedPath(line->name, line->nameLength);
+        PrintError(QuoteName(path), line->verdict == VerdictRefused ? "not a regular file; not opened"
+                                                                    : DescribeInputError((int)line->error));
+        if (verbosity != CheckStatusOnly)
+            PrintVerdict(line, "FAILED open or read");
+        return;
     }
 }
 
-static void OnTargetReported(void* context, HashTarget*, size_t index)
+static void OnInputHashed(void* context, HashTarget* input, size_t index)
 {
-    ListCheck* check = static_cast<ListCheck*>(context);
-    while (check->nextEntry < check->entries.size() && check->entries[check->nextEntry].targetsBefore <= index + 1)
-        ReportEntry(check, check->entries[check->nextEntry++]);
+    ListRun* run = static_cast<ListRun*>(context);
+    uint32_t target = run->targetOf[index];
+    // Rows done before a failure keep their verdicts: only MD2 reads again.
+    for (int row = 0; row < DigestCount; row++)
+        if ((input->rows & (1u << row)) && input->hex[row][0] != '\0')
+            TargetRowHashed(run->check, target, row, input->hex[row]);
+    if (input->outcome == HashOutcomeDone) {
+        TargetEnded(run->check, target, TargetHashed, 0);
+        return;
+    }
+    bool missing = input->outcome == HashOutcomeOpenFailed && input->error == ENOENT;
+    TargetEnded(run->check, target, missing ? TargetMissing : TargetUnreadable, (uint32_t)input->error);
 }
 
-static void PrintCountWarning(size_t count, const char* one, const char* many)
+// Hashes one batch of targets, several at once where cores are free.
+static void HashTargets(ListRun* run, const CheckTarget* targets, uint32_t first, uint32_t count)
+{
+    run->inputs.clear();
+    run->paths.clear();
+    run->targetOf.clear();
+    for (uint32_t i = 0; i < count; i++) {
+        const CheckTarget& target = targets[i];
+        HashTarget input = {};
+        input.rows = target.rows;
+        if (target.text) {
+            input.text = reinterpret_cast<const uint8_t*>(target.name);
+            input.textLength = target.nameLength;
+            run->paths.push_back("");
+        } else {
+            run->paths.push_back(ListedPath(target.name, target.nameLength));
+            if (IsRefusedKind(run->paths.back())) {
+                TargetEnded(run->check, first + i, TargetRefused, 0);
+                run->paths.pop_back();
+                continue;
+            }
+        }
+        run->inputs.push_back(input);
+        run->targetOf.push_back(first + i);
+    }
+    for (size_t i = 0; i < run->inputs.size(); i++)
+        if (run->inputs[i].text == NULL)
+            run->inputs[i].path = run->paths[i].c_str();
+    HashTargetsInOrder(run->inputs.data(), run->inputs.size(), run->options->showProgress, OnInputHashed, run);
+}
+
+static void PrintCountWarning(uint64_t count, const char* one, const char* many)
 {
     if (count == 0)
         return;
     fflush(stdout);
-    fprintf(stderr, "mhcalc: WARNING: %zu %s\n", count, count == 1 ? one : many);
+    fprintf(stderr, "mhcalc: WARNING: %llu %s\n", (unsigned long long)count, count == 1 ? one : many);
+}
+
+static void PrintUnsupported(const CheckSummary& summary)
+{
+    for (int algorithm = 0; algorithm < ChecksumAlgorithmCount; algorithm++) {
+        uint64_t count = summary.unsupported[algorithm];
+        if (count == 0)
+            continue;
+        fflush(stdout);
+        fprintf(stderr, "mhcalc: WARNING: %llu %s in %s, which is not supported\n", (unsigned long long)count,
+                count == 1 ? "line" : "lines", ChecksumAlgorithms[algorithm].shown);
+    }
 }
 
 // The summary after the last line; true when the checksum file passed.
-static bool Conclude(const ListCheck* check)
+static bool Conclude(const ListRun* run)
 {
-    const CheckCounts& counts = check->counts;
-    const CheckOptions* options = check->options;
-    if (counts.formatted == 0) {
-        PrintError(check->listName, "no properly formatted checksum lines found");
+    const CheckSummary& summary = *ChecksumCheckSummary(run->check);
+    const CheckOptions* options = run->options;
+    const uint64_t* verdicts = summary.verdicts;
+    if (summary.end == ListReadFailed) {
+        PrintError(run->listName, strerror((int)summary.readError));
+        return false;
+    }
+    if (summary.end == ListBinary)
+        PrintError(run->listName, std::to_string(summary.endLine) +
+                                      ": a NUL byte, so no text: the checksum file is read no further");
+    uint64_t unsupported = verdicts[VerdictUnsupported];
+    uint64_t unreadable = verdicts[VerdictUnreadable] + verdicts[VerdictRefused] +
+                          (options->ignoreMissing ? 0 : verdicts[VerdictMissing]);
+    if (summary.entries == 0) {
+        if (unsupported > 0 && options->verbosity != CheckStatusOnly)
+            PrintUnsupported(summary);
+        if (summary.end != ListBinary)
+            PrintError(run->listName, unsupported > 0 ? "no checksum line in an algorithm mhcalc has"
+                                                      : "no properly formatted checksum lines found");
         return false;
     }
     if (options->verbosity != CheckStatusOnly) {
-        PrintCountWarning(counts.malformed, "line is improperly formatted", "lines are improperly formatted");
-        PrintCountWarning(counts.unreadable, "listed file could not be read", "listed files could not be read");
-        PrintCountWarning(counts.mismatched, "computed checksum did NOT match", "computed checksums did NOT match");
-        if (options->ignoreMissing && counts.matched == 0)
-            PrintError(check->listName, "no file was verified");
+        PrintCountWarning(verdicts[VerdictImproper], "line is improperly formatted", "lines are improperly formatted");
+        PrintUnsupported(summary);
+        PrintCountWarning(unreadable, "listed file could not be read", "listed files could not be read");
+        PrintCountWarning(verdicts[VerdictFailed], "computed checksum did NOT match",
+                          "computed checksums did NOT match");
+        if (options->ignoreMissing && verdicts[VerdictOk] == 0)
+            PrintError(run->listName, "no file was verified");
     }
-    return counts.mismatched == 0 && counts.unreadable == 0 && (!options->strict || counts.malformed == 0)
-        && (!options->ignoreMissing || counts.matched > 0);
+    bool clean = verdicts[VerdictImproper] == 0 && unsupported == 0;
+    return summary.end == ListEnded && verdicts[VerdictFailed] == 0 && unreadable == 0 &&
+           (!options->strict || clean) && (!options->ignoreMissing || verdicts[VerdictOk] > 0);
 }
 
 // `spacing` goes from one list to the next, as coreutils carries it.
 static bool CheckOneList(const char* list, const CheckOptions* options, ChecksumSpacing* spacing)
 {
     bool standardInput = strcmp(list, "-") == 0;
-    ListCheck check;
-    check.options = options;
-    check.listName = QuoteName(standardInput ? "standard input" : list);
-    check.nextEntry = 0;
-    check.counts = {};
-    std::string text;
+    ListRun run;
+    run.options = options;
+    run.listName = QuoteName(standardInput ? "standard input" : list);
+    InputFile input;
     int error = 0;
-    if (!ReadWholeInput(list, text, &error)) {
-        PrintError(check.listName, strerror(error));
+    if (!OpenInput(list, &input, &error)) {
+        PrintError(run.listName, strerror(error));
         return false;
     }
-    ChecksumListSettings settings;
+    ChecksumCheckSettings settings = {};
+    settings.read = ReadInputChunk;
+    settings.source = &input;
+    settings.listName = standardInput ? "" : list;
     settings.forcedRow = options->forcedRow;
-    settings.kind = ChecksumFileKindFromName(standardInput ? "" : list);
-    settings.kind.spacing = *spacing;
-    int named = options->forcedRow != NoDigestRow ? options->forcedRow : settings.kind.row;
-    if (named != NoDigestRow)
-        check.algorithm = std::string(DigestTagName(named)) + " ";
-    if (StartsLikeSavedReport(text.data(), text.size()))
-        ReadSavedReport(&check, text);
-    else
-        ReadChecksumLines(&check, text, &settings);
-    *spacing = settings.kind.spacing;
-    BuildTargets(&check);
-    HashTargetsInOrder(check.targets.data(), check.targets.size(), options->showProgress, OnTargetReported, &check);
-    OnTargetReported(&check, NULL, check.targets.size());
-    return Conclude(&check);
+    settings.spacing = *spacing;
+    settings.inOrder = true;
+    settings.fileExists = IsExistingFile;
+    settings.checked = OnLineChecked;
+    settings.context = &run;
+    run.check = StartChecksumCheck(&settings);
+    if (run.check == NULL) {
+        PrintError(run.listName, strerror(ENOMEM));
+        CloseInput(&input);
+        return false;
+    }
+    int named = options->forcedRow != NoDigestRow ? AlgorithmOfRow(options->forcedRow)
+                                                  : ChecksumFileKindFromName(settings.listName).algorithm;
+    if (named != NoAlgorithm)
+        run.algorithm = std::string(ChecksumAlgorithms[named].tag) + " ";
+    const CheckTarget* targets;
+    uint32_t first, count;
+    while (NextCheckTargets(run.check, &targets, &first, &count))
+        HashTargets(&run, targets, first, count);
+    bool passed = Conclude(&run);
+    *spacing = EndChecksumCheck(run.check);
+    CloseInput(&input);
+    return passed;
 }
 
 bool CheckChecksumFiles(const char* const* lists, size_t count, const CheckOptions* options)

@@ -43,7 +43,8 @@ static const char UsageText[] =
     "      --ignore-missing  pass over listed files that do not exist\n"
     "      --quiet           print nothing for a file that matches\n"
     "      --status          print nothing; the exit status tells\n"
-    "      --strict          fail on improperly formatted lines\n"
+    "      --strict          fail on improperly formatted lines and on lines in\n"
+    "                        algorithms mhcalc does not have (SHA-512 ...)\n"
     "  -w, --warn            warn about each improperly formatted line\n"
     "\n"
     "  -h, --help            print this help and exit\n"
@@ -52,8 +53,10 @@ static const char UsageText[] =
     "A checksum line's algorithm comes from its tag, else from -a, else from the\n"
     "checksum file's name (.md5, .sha256, SHA1SUMS, .sfv ...), else from the hash's\n"
     "length (4 CRC16, 8 CRC32, 32 MD5, 40 SHA1, 64 SHA256 digits). Names holding a\n"
-    "backslash or a line break are escaped as coreutils does. When standard error is\n"
-    "a terminal, an input that takes more than a second shows its progress there.\n"
+    "backslash or a line break are escaped as coreutils does. A CHECKSUM_FILE may be\n"
+    "UTF-8 or UTF-16 after a byte-order mark; a listed name that is a device or a\n"
+    "pipe is not opened. When standard error is a terminal, an input that takes\n"
+    "more than a second shows its progress there.\n"
     "Exit status: 0 when every input was read (and, with -c, every listed file was\n"
     "read and matched); 1 otherwise; 2 for a usage error.\n";
 
@@ -250,7 +253,7 @@ static void OnInputHashed(void* context, HashTarget* target, size_t index)
     PrintRun* run = static_cast<PrintRun*>(context);
     const Operand& operand = run->options->operands[index];
     if (target->outcome != HashOutcomeDone) {
-        fprintf(stderr, "mhcalc: %s: %s\n", QuoteName(operand.value).c_str(), strerror(target->error));
+        fprintf(stderr, "mhcalc: %s: %s\n", QuoteName(operand.value).c_str(), DescribeInputError(target->error));
         run->failed = true;
         return;
     }
