@@ -220,10 +220,13 @@ void Md4CompressBlocks(uint32_t chain[4], const uint8_t* data, size_t blocks)
     CompressEach<4, Md4Steps>(chain, data, blocks);
 }
 
+static const BlockRecord Md4Record = {Md4Work.block, &Md4Work.total, &Md4Work.fill, Md4Work.chain, 4,
+                                      Md4CompressBlocks, &MdFamily};
+
 const uint8_t* Md4Core(const uint8_t* data, uint32_t length, uint32_t a, uint32_t b, uint32_t c, uint32_t d)
 {
     const uint32_t start[4] = {a, b, c, d};
-    return HashThroughBlock(Md4Work, start, Md4CompressBlocks, MdFamily, data, length);
+    return HashThroughBlock(Md4Record, start, data, length);
 }
 
 static uint32_t Md5F(uint32_t x, uint32_t y, uint32_t z) { return z ^ (x & (y ^ z)); }
@@ -267,10 +270,13 @@ void Md5CompressBlocks(uint32_t chain[4], const uint8_t* data, size_t blocks)
     CompressEach<4, Md5Steps>(chain, data, blocks);
 }
 
+static const BlockRecord Md5Record = {Md5Work.block, &Md5Work.total, &Md5Work.fill, Md5Work.chain, 4,
+                                      Md5CompressBlocks, &MdFamily};
+
 const uint8_t* Md5Core(const uint8_t* data, uint32_t length, uint32_t a, uint32_t b, uint32_t c, uint32_t d)
 {
     const uint32_t start[4] = {a, b, c, d};
-    return HashThroughBlock(Md5Work, start, Md5CompressBlocks, MdFamily, data, length);
+    return HashThroughBlock(Md5Record, start, data, length);
 }
 
 DigestResult Md2Digest(const uint8_t* data, uint32_t length) { return DigestPointer(Md2Core(data, length, 0, 0, 0, 0)); }

@@ -107,11 +107,14 @@ void Sha1CompressBlocks(uint32_t chain[5], const uint8_t* data, size_t blocks)
         CompressEach<5, Sha1Steps>(chain, data, blocks);
 }
 
+static const BlockRecord Sha1Record = {Sha1Work.block, &Sha1Work.total, &Sha1Work.fill, Sha1Work.chain, 5,
+                                      Sha1CompressBlocks, &ShaFamily};
+
 const uint8_t* Sha1Core(const uint8_t* data, uint32_t length,
                         uint32_t h0, uint32_t h1, uint32_t h2, uint32_t h3, uint32_t h4)
 {
     const uint32_t start[5] = {h0, h1, h2, h3, h4};
-    return HashThroughBlock(Sha1Work, start, Sha1CompressBlocks, ShaFamily, data, length);
+    return HashThroughBlock(Sha1Record, start, data, length);
 }
 
 DigestResult Sha0Digest(const uint8_t* data, uint32_t length)
