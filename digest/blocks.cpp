@@ -1,5 +1,6 @@
 // The end of every Merkle-Damgard message, for the one-shot functions and the
-// streams alike.
+// streams alike, and the one-shot run of the records that gather into one
+// block. Built for size: each runs once per message.
 #include "blocks.h"
 
 const BlockFamily MdFamily = {BlockSize, 8, false};

@@ -1,8 +1,8 @@
 // What the message digests share: the pointer result, the end of a message
 // (the 0x80 marker, the zeros and the bit length) for every Merkle-Damgard
-// family, and the two ways the one-shot functions drive their records. The
-// streams end through the same PadTail, so one-shot and streamed results
-// cannot come apart.
+// family, the portable compressions' block loop, and the two ways the one-shot
+// functions drive their records. The streams end through the same PadTail, so
+// one-shot and streamed results cannot come apart.
 #pragma once
 #include <stddef.h>
 #include <string.h>
