@@ -23,30 +23,24 @@ static inline uint64_t Sha512Word(const uint8_t* source, uint64_t* ring, int t)
     return word;
 }
 
-#define PORTABLE_WORD(t) Sha512Word(data, ring, t) + Sha512RoundConstants[t]
+#define PORTABLE_WORD(t) Sha512Word(block, ring, t) + Sha512RoundConstants[t]
+
+COMPRESSION_STEPS Sha512Steps(uint64_t* v, const uint8_t* block)
+{
+    uint64_t &a = v[0], &b = v[1], &c = v[2], &d = v[3], &e = v[4], &f = v[5], &g = v[6], &h = v[7];
+    uint64_t ring[16];
+    uint64_t lastAb = b ^ c;
+    for (int t = 0; t < 80; t += 8) {
+        SHA512_EIGHT(t, PORTABLE_WORD)
+    }
+}
 
 void Sha512CompressBlocks(uint64_t chain[8], const uint8_t* data, size_t blocks)
 {
-    if (ChosenDigestPaths.sha512) {
+    if (ChosenDigestPaths.sha512)
         ChosenDigestPaths.sha512(chain, data, blocks);
-        return;
-    }
-    for (; blocks > 0; blocks--, data += Sha512BlockSize) {
-        uint64_t ring[16];
-        uint64_t a = chain[0], b = chain[1], c = chain[2], d = chain[3];
-        uint64_t e = chain[4], f = chain[5], g = chain[6], h = chain[7], lastAb = b ^ c;
-        for (int t = 0; t < 80; t += 8) {
-            SHA512_EIGHT(t, PORTABLE_WORD)
-        }
-        chain[0] += a;
-        chain[1] += b;
-        chain[2] += c;
-        chain[3] += d;
-        chain[4] += e;
-        chain[5] += f;
-        chain[6] += g;
-        chain[7] += h;
-    }
+    else
+        CompressEach<8, Sha512Steps>(chain, data, blocks);
 }
 
 static void CompressSha384Work(const uint8_t* source, size_t blocks)

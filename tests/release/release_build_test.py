@@ -24,8 +24,8 @@ from wine_gui import Results
 
 # The program carries every algorithm of the digest library, each with the
 # fast paths that the processor may have: the verify window checks lists in
-# all sixteen (SHA-224 to BLAKE3 and their vector code took 64 KiB of the
-# 317 KiB).
+# all sixteen (SHA-224 to BLAKE3 and their vector code took 61 KiB of the
+# 322 KiB).
 SIZE_LIMIT = 336 * 1024
 PROGRAM = "app/MorvaneHashCalc.exe"
 
