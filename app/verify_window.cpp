@@ -56,10 +56,13 @@ struct VerifyJob {
     HWND window;
     FileSource file;
     uint32_t first;
-    int lastPercent[DigestCount];
-    char expected[DigestCount][LongestDigestHex + 1];
-    bool equal[DigestCount];
+    int lastPercent[AlgorithmCount];
+    char expected[AlgorithmCount][LongestAlgorithmHex + 1];
+    bool equal[AlgorithmCount];
 };
+
+// The rows that matched travel in the low word of a message.
+static_assert(AlgorithmCount <= 16, "every row has a bit in a WORD");
 
 static void* Allocate(size_t size) { return HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, size); }
 static void Free(void* block) { HeapFree(GetProcessHeap(), 0, block); }
@@ -94,7 +97,7 @@ static void OnJobEnded(void* context, HashJobStatus status, uint32_t error)
     (void)error;
     VerifyJob* job = static_cast<VerifyJob*>(context);
     WORD equalRows = 0;
-    for (int row = 0; row < DigestCount; row++)
+    for (int row = 0; row < AlgorithmCount; row++)
         if (job->equal[row])
             equalRows |= WORD(1u << row);
     CloseFileSource(&job->file);

@@ -132,11 +132,11 @@ MemorySource SourceOver(const std::vector<uint8_t>& data)
 struct Recorder {
     std::mutex lock;
     std::condition_variable changed;
-    uint64_t progress[DigestCount] = {};
+    uint64_t progress[AlgorithmCount] = {};
     uint32_t progressCalls = 0;
     bool progressWentBack = false;
-    std::string result[DigestCount];
-    uint32_t finishedCalls[DigestCount] = {};
+    std::string result[AlgorithmCount];
+    uint32_t finishedCalls[AlgorithmCount] = {};
     std::vector<uint32_t> finishedOrder;
     uint32_t endedCalls = 0;
     bool callAfterEnded = false;
@@ -181,7 +181,7 @@ void OnEnded(void* context, HashJobStatus status, uint32_t error)
 uint32_t CountOf(uint32_t rows)
 {
     uint32_t count = 0;
-    for (uint32_t row = 0; row < DigestCount; row++)
+    for (uint32_t row = 0; row < AlgorithmCount; row++)
         count += (rows >> row) & 1;
     return count;
 }
@@ -220,8 +220,8 @@ uint32_t FinishedTotal(const Recorder& r)
 // The one-shot results of `data` for `rows`, empty for the rows left out.
 std::vector<std::string> OneShotResults(uint32_t rows, const std::vector<uint8_t>& data)
 {
-    std::vector<std::string> results(DigestCount);
-    for (uint32_t row = 0; row < DigestCount; row++)
+    std::vector<std::string> results(AlgorithmCount);
+    for (uint32_t row = 0; row < AlgorithmCount; row++)
         if ((rows >> row) & 1)
             results[row] = DigestHex(DigestTable[row].function(data.data(), (uint32_t)data.size()),
                                      DigestTable[row].resultLength);
@@ -236,7 +236,7 @@ void ExpectResults(const Recorder& r, uint32_t rows, uint64_t size, const std::v
     EXPECT_EQ(0u, r.error);
     EXPECT_FALSE(r.callAfterEnded);
     EXPECT_FALSE(r.progressWentBack);
-    for (uint32_t row = 0; row < DigestCount; row++) {
+    for (uint32_t row = 0; row < AlgorithmCount; row++) {
         SCOPED_TRACE(DigestTable[row].name);
         bool requested = (rows >> row) & 1;
         EXPECT_EQ(requested ? 1u : 0u, r.finishedCalls[row]);
@@ -253,7 +253,9 @@ struct InputCase {
 const uint32_t kWithoutMd2 = AllDigestRows & ~(1u << Md2Row);
 
 // Lengths on either side of a chunk, and past the ring's whole size so slots
-// are used again; row sets with and without MD2's worker.
+// are used again; row sets with and without MD2's worker, and with the rows
+// past the main window's eleven, each on a worker of its own (BLAKE3 alone
+// with helpers on the processors left free).
 const InputCase kInputs[] = {
     {0, AllDigestRows},
     {1, AllDigestRows},
@@ -265,6 +267,9 @@ const InputCase kInputs[] = {
     {HashChunkSize * (HashChunkCount + 3) + 77, kWithoutMd2},
     {HashChunkSize * (HashChunkCount + 6) + 3, (1u << Md2Row) | (1u << Adler32Row)},
     {100000, (1u << Crc16Row) | (1u << Sha256Row)},
+    {HashChunkSize * (HashChunkCount + 2) + 9, AllAlgorithmRows},
+    {HashChunkSize * 5 + 3, 1u << Blake3Row},
+    {HashChunkSize * 2 + 1, (1u << Md5Row) | (1u << Sha512Row) | (1u << Blake2bRow) | (1u << Sha224Row)},
 };
 
 // Every form: the job's threads in one reading and where the input can be
