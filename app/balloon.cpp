@@ -7,6 +7,7 @@ enum {
     BalloonInset = 12,      // pixels from the control's left edge to the stem
     BalloonMargin = 4,      // pixels kept between the balloon and the window's sides
     NarrowestBalloon = 160, // pixels: narrower, its lines would be too short to read
+    BalloonFrame = 24,      // pixels the balloon adds around its lines, about
     BalloonTextCapacity = 1024,
 };
 
@@ -30,12 +31,22 @@ static TOOLINFOW ToolOf(HWND window)
     return tool;
 }
 
+// Where the pointer was when the balloon came: a balloon that comes up under
+// a resting pointer is told of it as of a move, and should stay.
+static POINT PointerAtShow;
+
 // A balloon never stands between the user and a control: it goes as soon as
-// the pointer comes over it.
+// the pointer moves over it.
 static LRESULT CALLBACK TipProc(HWND tip, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
 {
+    POINT pointer;
     switch (message) {
     case WM_MOUSEMOVE:
+        GetCursorPos(&pointer);
+        if (pointer.x == PointerAtShow.x && pointer.y == PointerAtShow.y)
+            break;
+        HideBalloon(GetWindow(tip, GW_OWNER));
+        return 0;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
@@ -78,7 +89,9 @@ static RECT BalloonArea(HWND window)
 }
 
 // Wherever the system puts the balloon's body around its stem, a balloon that
-// still reaches past a side of the window is moved back inside it.
+// still reaches past a side of the window is moved back inside it. (Wine cuts
+// the end of the lines of a balloon moved so: its lines are wrapped narrow
+// enough that it is not moved there.)
 static void KeepInsideWindow(HWND window, HWND tip, POINT stem)
 {
     RECT area = BalloonArea(window), balloon;
@@ -107,9 +120,10 @@ void ShowBalloon(HWND window, int control, BalloonKind kind, int icon, const wch
     RECT anchor, area = BalloonArea(window);
     GetWindowRect(GetDlgItem(window, control), &anchor);
     POINT stem = {anchor.left + BalloonInset, anchor.bottom};
-    LONG width = area.right - stem.x;
+    LONG width = area.right - stem.x - BalloonFrame;
     SendMessageW(tip, TTM_SETMAXTIPWIDTH, 0, width >= NarrowestBalloon ? width : area.right - area.left);
     SendMessageW(tip, TTM_TRACKPOSITION, 0, MAKELPARAM(stem.x, stem.y));
+    GetCursorPos(&PointerAtShow);
     SendMessageW(tip, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
     KeepInsideWindow(window, tip, stem);
     ShownKind = kind;

@@ -5,10 +5,12 @@
 #include "balloon.h"
 #include "clipboard_match.h"
 #include "file_job.h"
+#include "file_sign.h"
 #include "file_source.h"
 #include "hash_job.h"
 #include "resource_ids.h"
 #include "text_encoding.h"
+#include "typed_text_notice.h"
 
 const int ResultBoxTable[DigestCount] = {
     IDC_ADLER32, IDC_CRC16, IDC_CRC16CCITT, IDC_CRC32, IDC_CRC32B,
@@ -29,6 +31,7 @@ static const wchar_t FolderTitle[] = L"A folder cannot be hashed";
 static char HexTextBuffer[SharedTextCapacity];
 static uint8_t TypedBytes[TypedBytesCapacity];
 static bool InputHoldsFile;
+static uint64_t ShownFileSize;
 
 // True while the window itself sets the Input text: that is no user's edit.
 static bool ChangingInputText;
@@ -38,6 +41,7 @@ static bool ChangingInputText;
 struct DisplaySnapshot {
     wchar_t input[SharedTextCapacity];
     bool inputHoldsFile;
+    uint64_t fileSize;
     char results[DigestCount][LongestDigestHex + 1];
 };
 static DisplaySnapshot Snapshot;
@@ -63,12 +67,21 @@ static void ShowInputText(HWND window, const wchar_t* text)
     ChangingInputText = false;
 }
 
+void StartDigestPanel()
+{
+    InputHoldsFile = false;
+    ShownFileSize = 0;
+}
+
 void RefreshDigestsFromText(HWND window)
 {
     // The open-file dialog starts from the text last read, whatever its script.
     GetDlgItemTextW(window, IDC_INPUT, SharedPathBuffer, SharedTextCapacity);
     InputHoldsFile = false;
-    ShowDigests(window, TypedBytes, ReadTypedBytes(window, TypedBytes));
+    HideFileSign(window);
+    bool changed = false;
+    ShowDigests(window, TypedBytes, ReadTypedBytes(window, TypedBytes, &changed));
+    NoteTypedTextChanged(window, changed);
 }
 
 bool InputShowsFile() { return InputHoldsFile; }
@@ -77,15 +90,19 @@ void OnInputChanged(HWND window)
 {
     if (ChangingInputText)
         return;
+    bool replacingFile = InputHoldsFile;
     CancelFileJob();
     HideBalloonOnEdit(window);
     RefreshDigestsFromText(window);
+    if (replacingFile)
+        NoteFileResultsReplaced(window);
 }
 
 static void TakeSnapshot(HWND window)
 {
     GetDlgItemTextW(window, IDC_INPUT, Snapshot.input, SharedTextCapacity);
     Snapshot.inputHoldsFile = InputHoldsFile;
+    Snapshot.fileSize = ShownFileSize;
     for (int row = 0; row < DigestCount; row++)
         GetDlgItemTextA(window, ResultBoxTable[row], Snapshot.results[row], LongestDigestHex + 1);
 }
@@ -94,6 +111,11 @@ static void RestoreSnapshot(HWND window)
 {
     ShowInputText(window, Snapshot.input);
     InputHoldsFile = Snapshot.inputHoldsFile;
+    ShownFileSize = Snapshot.fileSize;
+    if (InputHoldsFile)
+        ShowFileSign(window, ShownFileSize);
+    else
+        HideFileSign(window);
     for (int row = 0; row < DigestCount; row++)
         SetResultText(window, row, Snapshot.results[row]);
 }
@@ -108,11 +130,13 @@ static void ShowRefusal(HWND window, const wchar_t* path, DWORD error)
 }
 
 // The file in SharedPathBuffer becomes what the boxes show the digests of.
-static void ShowFileAsInput(HWND window)
+static void ShowFileAsInput(HWND window, uint64_t size)
 {
     HideBalloon(window);
     ShowInputText(window, SharedPathBuffer);
     InputHoldsFile = true;
+    ShownFileSize = size;
+    ShowFileSign(window, size);
 }
 
 static void IgnoreProgress(void*, uint32_t, uint64_t) {}
@@ -143,7 +167,7 @@ static void HashFileHere(HWND window, FileSource* source)
     }
     // A larger file still running gives way only now that this one has been read.
     CancelFileJob();
-    ShowFileAsInput(window);
+    ShowFileAsInput(window, source->size);
     for (int row = 0; row < DigestCount; row++)
         SetResultText(window, row, results.hex[row]);
 }
@@ -169,7 +193,7 @@ static void HashFileInBackground(HWND window, FileSource source)
         ShowRefusal(window, SharedPathBuffer, error);
         return;
     }
-    ShowFileAsInput(window);
+    ShowFileAsInput(window, source.size);
     for (int row = 0; row < DigestCount; row++)
         ShowPercent(window, row, 0);
 }

@@ -1,0 +1,60 @@
+#include "amount_text.h"
+
+static const char* const Units[] = {"KiB", "MiB", "GiB", "TiB", "PiB", "EiB"};
+enum { UnitCount = sizeof Units / sizeof Units[0], UnitShift = 10 };
+
+static size_t WriteNumber(uint64_t number, char* text)
+{
+    char digits[24];
+    size_t count = 0;
+    do {
+        digits[count++] = char('0' + number % 10);
+        number /= 10;
+    } while (number > 0);
+    for (size_t i = 0; i < count; i++)
+        text[i] = digits[count - 1 - i];
+    return count;
+}
+
+static size_t WriteWord(const char* word, char* text)
+{
+    size_t length = 0;
+    for (; word[length] != '\0'; length++)
+        text[length] = word[length];
+    return length;
+}
+
+// The size times `scale` in unit 1024^(unit + 1), rounded to the nearest.
+static uint64_t Scaled(uint64_t bytes, int unit, unsigned scale)
+{
+    int shift = UnitShift * (unit + 1);
+    uint64_t whole = bytes >> shift, rest = bytes & ((uint64_t(1) << shift) - 1);
+    return whole * scale + ((rest * scale + (uint64_t(1) << (shift - 1))) >> shift);
+}
+
+size_t FormatByteSize(uint64_t bytes, char* text)
+{
+    size_t length = 0;
+    if (bytes < (1u << UnitShift)) {
+        length = WriteNumber(bytes, text);
+        length += WriteWord(bytes == 1 ? " byte" : " bytes", text + length);
+        text[length] = '\0';
+        return length;
+    }
+    // 1023.6 KiB is shown as 1.0 MiB, not as 1024 KiB.
+    int unit = 0;
+    while (unit + 1 < UnitCount && Scaled(bytes, unit, 1) >= (1u << UnitShift))
+        unit++;
+    uint64_t tenths = Scaled(bytes, unit, 10);
+    if (tenths < 100) {
+        length = WriteNumber(tenths / 10, text);
+        text[length++] = '.';
+        length += WriteNumber(tenths % 10, text + length);
+    } else {
+        length = WriteNumber(Scaled(bytes, unit, 1), text);
+    }
+    text[length++] = ' ';
+    length += WriteWord(Units[unit], text + length);
+    text[length] = '\0';
+    return length;
+}

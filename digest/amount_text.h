@@ -1,0 +1,13 @@
+// Amounts as the windows and the tools show them to people.
+#pragma once
+#include <stddef.h>
+#include <stdint.h>
+
+// Long enough for any size FormatByteSize writes, with its NUL.
+enum { ByteSizeTextCapacity = 16 };
+
+// "0 bytes", "1 byte", "1023 bytes", "1.5 KiB", "12 KiB", "400 MiB",
+// "4.0 GiB": at most 1023 of a binary unit, one decimal below 10, rounded to
+// the nearest. Writes at most ByteSizeTextCapacity bytes and
+// returns the length.
+size_t FormatByteSize(uint64_t bytes, char* text);

@@ -1,0 +1,47 @@
+// Sizes as the window shows a file's.
+#include <gtest/gtest.h>
+#include <stdint.h>
+#include <string.h>
+#include "amount_text.h"
+
+namespace {
+
+const struct {
+    uint64_t bytes;
+    const char* text;
+} kSizes[] = {
+    {0, "0 bytes"},
+    {1, "1 byte"},
+    {2, "2 bytes"},
+    {1023, "1023 bytes"},
+    {1024, "1.0 KiB"},
+    {1536, "1.5 KiB"},
+    {1587, "1.5 KiB"},              // 1.5498...
+    {1588, "1.6 KiB"},              // 1.5507...
+    {10188, "9.9 KiB"},             // 9.949...
+    {10189, "10 KiB"},              // 9.950...: ten and more without a decimal
+    {12749, "12 KiB"},              // 12.4502...: rounded once, not through 12.5
+    {12800, "13 KiB"},              // 12.5
+    {1048063, "1023 KiB"},          // 1023.499...
+    {1048064, "1.0 MiB"},           // 1023.5 would read 1024 KiB
+    {1048575, "1.0 MiB"},
+    {1048576, "1.0 MiB"},
+    {400ull << 20, "400 MiB"},
+    {(1ull << 32) + 3, "4.0 GiB"},
+    {(5ull << 40) / 2, "2.5 TiB"},
+    {UINT64_MAX, "16 EiB"},
+};
+
+TEST(FormatByteSize, Table)
+{
+    for (const auto& c : kSizes) {
+        char text[ByteSizeTextCapacity + 8];
+        memset(text, '#', sizeof text);
+        size_t length = FormatByteSize(c.bytes, text);
+        EXPECT_STREQ(c.text, text) << c.bytes;
+        EXPECT_EQ(strlen(c.text), length) << c.bytes;
+        EXPECT_LT(length, size_t(ByteSizeTextCapacity)) << c.bytes;
+    }
+}
+
+}  // namespace
