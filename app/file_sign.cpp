@@ -15,6 +15,7 @@ struct SignLayout {
     int pageHeight;
     int width;
 };
+static SignLayout Layout;   // of SignText in the box's font
 
 static SignLayout LayoutSign(HDC dc)
 {
@@ -45,7 +46,7 @@ static void DrawSign(HWND input)
 {
     HDC dc = GetDC(input);
     HGDIOBJ oldFont = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(input, WM_GETFONT, 0, 0)));
-    SignLayout layout = LayoutSign(dc);
+    const SignLayout& layout = Layout;
     RECT client;
     GetClientRect(input, &client);
     RECT area = {client.right - layout.width, client.top, client.right, client.bottom};
@@ -96,10 +97,10 @@ void ShowFileSign(HWND window, uint64_t size)
     HWND input = GetDlgItem(window, IDC_INPUT);
     HDC dc = GetDC(input);
     HGDIOBJ oldFont = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(input, WM_GETFONT, 0, 0)));
-    int width = LayoutSign(dc).width;
+    Layout = LayoutSign(dc);
     SelectObject(dc, oldFont);
     ReleaseDC(input, dc);
-    SendMessageW(input, EM_SETMARGINS, EC_RIGHTMARGIN, MAKELPARAM(0, width));
+    SendMessageW(input, EM_SETMARGINS, EC_RIGHTMARGIN, MAKELPARAM(0, Layout.width));
     InvalidateRect(input, NULL, TRUE);
 }
 

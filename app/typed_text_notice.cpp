@@ -12,11 +12,9 @@ static const wchar_t* const NoticeTitles[NoticeCount] = {
     L"Some characters are hashed as \"?\"",
 };
 static const wchar_t* const NoticeTexts[NoticeCount] = {
-    L"Input was edited, so the boxes no longer show the file's digests. Choose or drop the file again to "
-    L"see them.",
-    L"What went beyond that was left out: the results are those of the text the box shows.",
-    L"The ANSI code page has no room for them. \"Typed text as UTF-8\" in the window's system menu hashes "
-    L"them as they are.",
+    L"Input was edited. Choose or drop the file again for the file's digests.",
+    L"The rest was left out: the results are those of the text shown.",
+    L"ANSI cannot hold them; \"Typed text as UTF-8\" in the system menu can.",
 };
 
 enum { NoticeTextCapacity = 1024 };

@@ -3,17 +3,18 @@
 static const char* const Units[] = {"KiB", "MiB", "GiB", "TiB", "PiB", "EiB"};
 enum { UnitCount = sizeof Units / sizeof Units[0], UnitShift = 10 };
 
-static size_t WriteNumber(uint64_t number, char* text)
+size_t FormatCount(uint64_t count, char* text)
 {
-    char digits[24];
-    size_t count = 0;
+    char digits[CountTextCapacity];
+    size_t length = 0;
     do {
-        digits[count++] = char('0' + number % 10);
-        number /= 10;
-    } while (number > 0);
-    for (size_t i = 0; i < count; i++)
-        text[i] = digits[count - 1 - i];
-    return count;
+        digits[length++] = char('0' + count % 10);
+        count /= 10;
+    } while (count > 0);
+    for (size_t i = 0; i < length; i++)
+        text[i] = digits[length - 1 - i];
+    text[length] = '\0';
+    return length;
 }
 
 static size_t WriteWord(const char* word, char* text)
@@ -36,7 +37,7 @@ size_t FormatByteSize(uint64_t bytes, char* text)
 {
     size_t length = 0;
     if (bytes < (1u << UnitShift)) {
-        length = WriteNumber(bytes, text);
+        length = FormatCount(bytes, text);
         length += WriteWord(bytes == 1 ? " byte" : " bytes", text + length);
         text[length] = '\0';
         return length;
@@ -47,11 +48,11 @@ size_t FormatByteSize(uint64_t bytes, char* text)
         unit++;
     uint64_t tenths = Scaled(bytes, unit, 10);
     if (tenths < 100) {
-        length = WriteNumber(tenths / 10, text);
+        length = FormatCount(tenths / 10, text);
         text[length++] = '.';
-        length += WriteNumber(tenths % 10, text + length);
+        length += FormatCount(tenths % 10, text + length);
     } else {
-        length = WriteNumber(Scaled(bytes, unit, 1), text);
+        length = FormatCount(Scaled(bytes, unit, 1), text);
     }
     text[length++] = ' ';
     length += WriteWord(Units[unit], text + length);

@@ -5,6 +5,11 @@
 
 // Long enough for any size FormatByteSize writes, with its NUL.
 enum { ByteSizeTextCapacity = 16 };
+// Long enough for any count FormatCount writes, with its NUL.
+enum { CountTextCapacity = 21 };
+
+// The decimal digits of `count` and a NUL; returns their number.
+size_t FormatCount(uint64_t count, char* text);
 
 // "0 bytes", "1 byte", "1023 bytes", "1.5 KiB", "12 KiB", "400 MiB",
 // "4.0 GiB": at most 1023 of a binary unit, one decimal below 10, rounded to

@@ -112,7 +112,7 @@ TEST_F(TypedTextNotice, AnsiQuestionMarksAreToldOnce)
     EXPECT_EQ(ExpectedResults("?? test"), Results());
     Balloon told = Settled();
     EXPECT_EQ(kAnsiLoss, told.title);
-    EXPECT_NE(std::wstring::npos, told.text.find(L"\"Typed text as UTF-8\" in the window's system menu"))
+    EXPECT_NE(std::wstring::npos, told.text.find(L"\"Typed text as UTF-8\" in the system menu"))
         << Utf8(told.text);
     EXPECT_EQ(1, told.showings);
 

@@ -232,6 +232,7 @@ def main(exe, probePath, artifacts, result_path):
             wine_gui.Screenshot(os.path.join(artifacts, "clipboard-still-hashing.png"))
         checks.Run("StillHashingBalloonInsideTheWindow", StillHashingBalloonInsideTheWindow)
     finally:
+        probe.Clip("")  # later programs in the same Wine session share the clipboard
         EndProgram(program)
         probe.Close()
         scratch.cleanup()

@@ -25,9 +25,9 @@ from program_test import WindowsPath
 INPUT = 1001
 SIGN_WIDTH = 50   # pixels at the Input box's right end where a file's sign is drawn
 INK = 200         # grey levels below this are the sign's strokes and letters, not the box
-FILE_REPLACED = "Input was edited, so the boxes no longer show the file's digests."
-ANSI_LOSS = "\"Typed text as UTF-8\" in the window's system menu hashes them as they are."
-CUT = "What went beyond that was left out"
+FILE_REPLACED = "Input was edited. Choose or drop the file again for the file's digests."
+ANSI_LOSS = "\"Typed text as UTF-8\" in the system menu can."
+CUT = "The rest was left out"
 
 
 def SignInk(probe, shot):
@@ -51,6 +51,9 @@ def main(exe, probePath, artifacts, result_path):
         shown = WaitFor(lambda: probe.Ask("texts") != "", 60) and FindWindow("Morvane's Hash Calculator")
         if not checks.Expect(shown, "the main window did not appear"):
             return 1
+
+        # A hash left on the clipboard would have its own balloon.
+        probe.Clip("")
 
         def Texts():
             return probe.Ask("texts").split("\t")
