@@ -9,6 +9,7 @@
 #include "digest_panel.h"
 #include "file_job.h"
 #include "file_sign.h"
+#include "given_files.h"
 #include "resource_ids.h"
 #include "saved_report.h"
 #include "system_menu.h"
@@ -35,7 +36,8 @@ static const wchar_t StillHashingText[] =
     L"The report is not written while a file is hashed: Save again once all eleven results are shown.";
 
 // The caret starts in the Input box, which takes no more than is hashed.
-static void OnInitDialog(HWND window)
+// Files given on the command line are hashed once the window shows.
+static void OnInitDialog(HWND window, const GivenFiles* files)
 {
     HICON icon = LoadIconA(Instance, MAKEINTRESOURCEA(IDI_PROGRAM));
     SendMessageA(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
@@ -47,6 +49,8 @@ static void OnInitDialog(HWND window)
     StartDigestPanel();
     StartFileSign(window);
     StartTypedTextNotices();
+    if (files != NULL && files->count > 0)
+        PostMessageW(window, HashGivenFilesMessage, 0, reinterpret_cast<LPARAM>(files));
 }
 
 static void OnBrowse(HWND window)
@@ -84,17 +88,6 @@ static void OnCommand(HWND window, WORD id, WORD code)
     }
 }
 
-// Only the first of several dropped files is hashed.
-static void OnDropFiles(HWND window, HDROP drop)
-{
-    if (drop == NULL)
-        return;
-    UINT length = DragQueryFileW(drop, 0, SharedPathBuffer, SharedTextCapacity);
-    DragFinish(drop);
-    if (length > 0)
-        RefreshDigestsFromFile(window);
-}
-
 // A file still hashing is dropped, not waited for: its threads notice within a
 // fraction of a second, and closing goes on meanwhile.
 static void OnClose(HWND window)
@@ -106,9 +99,10 @@ static void OnClose(HWND window)
 INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_INITDIALOG:        OnInitDialog(window);                                  return 0;
+    case WM_INITDIALOG:        OnInitDialog(window, reinterpret_cast<const GivenFiles*>(lParam)); return 0;
     case WM_COMMAND:           OnCommand(window, LOWORD(wParam), HIWORD(wParam));     return 0;
-    case WM_DROPFILES:         OnDropFiles(window, reinterpret_cast<HDROP>(wParam));  return 0;
+    case WM_DROPFILES:         HashDroppedFiles(window, reinterpret_cast<HDROP>(wParam)); return 0;
+    case HashGivenFilesMessage: HashGivenFiles(window, reinterpret_cast<const GivenFiles*>(lParam)); return 0;
     case WM_APP_FILE_PROGRESS: ShowFileProgress(window, wParam, lParam);              return 0;
     case WM_APP_FILE_RESULT:   ShowFileResult(window, wParam, lParam);                return 0;
     case WM_APP_FILE_ENDED:    EndFileRefresh(window, wParam, lParam);                return 0;

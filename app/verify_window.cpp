@@ -8,11 +8,16 @@
 #include "hash_job.h"
 #include "resource_ids.h"
 
-// Posted by a running job: wParam its first entry, lParam the percentage read.
+// Posted by a running job: wParam its first entry, lParam the row (low word)
+// and the percentage it has read (high word).
 enum { VerifyProgressMessage = WM_APP + 0x50 };
 // Posted by a job's last call: wParam its first entry, lParam the rows that
 // matched (low word) and the HashJobStatus (high word).
 enum { VerifyDoneMessage = WM_APP + 0x51 };
+// Posted as each row is done, so fast rows get their verdict at reading speed
+// while MD2 still reads: wParam the job's first entry, lParam the row (low
+// word) and whether it matched (high word).
+enum { VerifyRowMessage = WM_APP + 0x52 };
 
 enum { VerifyPathCapacity = 4096 };          // UTF-16 units of a path, NUL included
 enum { LongestChecksumFile = 16 << 20 };     // bytes; longer files are refused
@@ -51,8 +56,7 @@ struct VerifyJob {
     HWND window;
     FileSource file;
     uint32_t first;
-    int progressRow;                      // the row whose progress is shown
-    int lastPercent;
+    int lastPercent[DigestCount];
     char expected[DigestCount][LongestDigestHex + 1];
     bool equal[DigestCount];
 };
@@ -69,12 +73,12 @@ static bool SameHash(const char* expected, const char* hex)
 static void OnJobProgress(void* context, uint32_t row, uint64_t bytesDone)
 {
     VerifyJob* job = static_cast<VerifyJob*>(context);
-    if (int(row) != job->progressRow || job->file.size == 0)
+    if (job->file.size == 0)
         return;
     int percent = int(bytesDone * 100 / job->file.size);
-    if (percent != job->lastPercent) {
-        job->lastPercent = percent;
-        PostMessageW(job->window, VerifyProgressMessage, job->first, percent);
+    if (percent != job->lastPercent[row]) {
+        job->lastPercent[row] = percent;
+        PostMessageW(job->window, VerifyProgressMessage, job->first, MAKELPARAM(row, percent));
     }
 }
 
@@ -82,6 +86,7 @@ static void OnJobFinished(void* context, uint32_t row, const char* hex)
 {
     VerifyJob* job = static_cast<VerifyJob*>(context);
     job->equal[row] = SameHash(job->expected[row], hex);
+    PostMessageW(job->window, VerifyRowMessage, job->first, MAKELPARAM(row, job->equal[row]));
 }
 
 static void OnJobEnded(void* context, HashJobStatus status, uint32_t error)
@@ -182,8 +187,8 @@ static bool StartVerifyJob(HWND window, uint32_t first, uint32_t end, const File
     job->window = window;
     job->file = file;
     job->first = first;
-    job->progressRow = List.entries[first].row;
-    job->lastPercent = -1;
+    for (int& percent : job->lastPercent)
+        percent = -1;
     HashJobSettings settings = {};
     for (uint32_t entry = first; entry < end; entry++) {
         const VerifyEntry& listed = List.entries[entry];
@@ -191,6 +196,8 @@ static bool StartVerifyJob(HWND window, uint32_t first, uint32_t end, const File
         settings.rows |= 1u << listed.row;
     }
     settings.read = ReadFileSource;
+    settings.readAt = ReadFileSourceAt;
+    settings.unchanged = FileSourceUnchanged;
     settings.source = &job->file;
     settings.expectedSize = file.size;
     settings.listener = {job, OnJobProgress, OnJobFinished, OnJobEnded};
@@ -223,16 +230,27 @@ static void StartNextJob(HWND window)
     ShowSummary(window);
 }
 
-static void OnJobProgressShown(HWND window, uint32_t first, int percent)
+static void OnJobProgressShown(HWND window, uint32_t first, int row, int percent)
 {
     if (List.job == NULL || first != List.running)
         return;
     wchar_t text[8];
     wsprintfW(text, L"%d%%", percent);
     for (uint32_t entry = first; entry < GroupEnd(first); entry++)
-        SetCell(window, entry, ResultColumn, text);
+        if (List.entries[entry].row == row && List.entries[entry].outcome == VerifyWaiting)
+            SetCell(window, entry, ResultColumn, text);
 }
 
+static void OnRowDone(HWND window, uint32_t first, int row, bool equal)
+{
+    if (List.job == NULL || first != List.running)
+        return;
+    for (uint32_t entry = first; entry < GroupEnd(first); entry++)
+        if (List.entries[entry].row == row)
+            SetOutcome(window, entry, equal ? VerifyOk : VerifyFailed);
+}
+
+// The entries that have no verdict yet get theirs from how the job ended.
 static void OnJobDone(HWND window, uint32_t first, WORD equalRows, HashJobStatus status)
 {
     if (List.job == NULL || first != List.running)
@@ -240,6 +258,8 @@ static void OnJobDone(HWND window, uint32_t first, WORD equalRows, HashJobStatus
     WaitHashJob(List.job);
     List.job = NULL;
     for (uint32_t entry = first; entry < GroupEnd(first); entry++) {
+        if (List.entries[entry].outcome != VerifyWaiting)
+            continue;
         bool equal = (equalRows >> List.entries[entry].row) & 1;
         VerifyOutcome outcome = status == HashJobCompleted ? (equal ? VerifyOk : VerifyFailed) : VerifyUnreadable;
         SetOutcome(window, entry, outcome);
@@ -409,7 +429,8 @@ static INT_PTR CALLBACK VerifyDialogProc(HWND window, UINT message, WPARAM wPara
 {
     switch (message) {
     case WM_INITDIALOG:         OnInitVerify(window, reinterpret_cast<const wchar_t*>(lParam)); return 1;
-    case VerifyProgressMessage: OnJobProgressShown(window, wParam, lParam);                    return 1;
+    case VerifyProgressMessage: OnJobProgressShown(window, wParam, LOWORD(lParam), HIWORD(lParam)); return 1;
+    case VerifyRowMessage:      OnRowDone(window, wParam, LOWORD(lParam), HIWORD(lParam) != 0);      return 1;
     case VerifyDoneMessage:     OnJobDone(window, wParam, LOWORD(lParam), HashJobStatus(HIWORD(lParam))); return 1;
     case WM_COMMAND:            if (LOWORD(wParam) == IDCANCEL) CloseVerify(window);           return 1;
     }

@@ -442,27 +442,29 @@ static int NamedWindowRow(const PastedHash& hash)
 
 void MarkResults(const PastedHash& hash, const char* const results[DigestCount], ResultMark marks[DigestCount])
 {
-    bool marking = hash.length > 0;
-    for (int row = 0; row < DigestCount; row++) {
+    for (int row = 0; row < DigestCount; row++)
         marks[row] = ResultUnmarked;
-        marking = marking && IsShownWhole(results[row], row);
-    }
-    if (!marking)
+    if (hash.length == 0)
         return;
     if (hash.name[0] != '\0') {
         int row = NamedWindowRow(hash);
-        if (row != NoDigestRow && DigestHexLength(row) == hash.length)
+        if (row != NoDigestRow && DigestHexLength(row) == hash.length && IsShownWhole(results[row], row))
             marks[row] = SameHexDigits(hash.hex, results[row], hash.length) ? ResultMatches : ResultDiffers;
         return;
     }
     bool matched = false;
+    bool allOfLengthShown = true;
     for (int row = 0; row < DigestCount; row++) {
-        if (DigestHexLength(row) == hash.length && SameHexDigits(hash.hex, results[row], hash.length)) {
+        if (DigestHexLength(row) != hash.length)
+            continue;
+        if (!IsShownWhole(results[row], row)) {
+            allOfLengthShown = false;
+        } else if (SameHexDigits(hash.hex, results[row], hash.length)) {
             marks[row] = ResultMatches;
             matched = true;
         }
     }
-    if (matched || hash.length < ShortestAccusingHash)
+    if (matched || hash.length < ShortestAccusingHash || !allOfLengthShown)
         return;
     for (int row = 0; row < DigestCount; row++)
         if (DigestHexLength(row) == hash.length)

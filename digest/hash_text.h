@@ -50,13 +50,14 @@ bool ReadPastedHash(const char* text, size_t length, PastedHash* hash);
 
 enum ResultMark { ResultUnmarked, ResultMatches, ResultDiffers };
 
-// Marks the eleven result texts, in DigestTable order, against a pasted hash.
-// A hash that names its algorithm is compared with that result alone: equal
-// or not, whatever its length; it marks nothing when the window lacks that
-// algorithm or the hash has the wrong length for it. Otherwise the equal ones
-// match and, when none does, the results of the hash's length differ if it has
-// at least ShortestAccusingHash digits. No hash, or any result not shown whole
-// yet (empty, or progress), marks nothing.
+// Marks the eleven result texts, in DigestTable order, against a pasted hash,
+// each result as soon as it is shown whole (not empty, not progress: MD2's
+// comes long after the others'). A hash that names its algorithm is compared
+// with that result alone: equal or not, whatever its length; it marks nothing
+// when the window lacks that algorithm or the hash has the wrong length for
+// it. Otherwise the equal ones match and, when none does, the results of the
+// hash's length differ if it has at least ShortestAccusingHash digits and all
+// of them are shown whole (one still running may yet match). No hash marks nothing.
 void MarkResults(const PastedHash& hash, const char* const results[DigestCount], ResultMark marks[DigestCount]);
 
 // The marks in words, for a balloon a screen reader reads out: "Clipboard hash

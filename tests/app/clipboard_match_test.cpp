@@ -142,30 +142,36 @@ TEST_F(ClipboardMatch, Sha256BoxIsMarkedToo)
 }
 
 // A large file is hashed in the background, its boxes showing progress until
-// each result arrives: nothing is marked until all eleven are there, not the
-// marks of the text before it, nor a fast row that already equals the hash.
-TEST_F(ClipboardMatch, NothingMarkedWhileAFileIsHashing)
+// each result arrives: a box is marked as soon as its own result is shown,
+// while MD2's box still shows progress, and never with the marks of the text
+// before the file.
+TEST_F(ClipboardMatch, EachResultMarkedAsItArrives)
 {
-    std::string content(2 << 20, '\0');  // above the size hashed on the window thread
+    std::string content(24 << 20, '\0');  // past the job's ring, so MD2 ends well after the others
     for (size_t i = 0; i < content.size(); i++)
         content[i] = char(i * 131 + (i >> 12));
-    std::string adler32 = ExpectedResults(content)[0];
+    std::vector<std::string> expected = ExpectedResults(content);
+    std::string adler32 = expected[0];
     Paste(std::wstring(adler32.begin(), adler32.end()));
     Type("abc");
     ASSERT_EQ("D..DD......", MarksAfterMessages("D..DD......"));
     Drop({WriteFile("large.bin", content)});
-    int progressSeen = 0;
-    for (int attempt = 0; attempt < 3000 && Results() != ExpectedResults(content); attempt++) {
+    int progressSeen = 0, markedWhileMd2Runs = 0;
+    for (int attempt = 0; attempt < 6000 && Results() != expected; attempt++) {
         std::vector<std::string> results = Results();
         if (std::any_of(results.begin(), results.end(), [](const std::string& text) { return text.find('%') != std::string::npos; })) {
             progressSeen++;
-            EXPECT_EQ("...........", Marks()) << "while showing " << testing::PrintToString(results);
+            bool adlerShown = results[0] == adler32;
+            EXPECT_EQ(adlerShown ? "M.........." : "...........", Marks())
+                << "while showing " << testing::PrintToString(results);
+            markedWhileMd2Runs += adlerShown && results[5].find('%') != std::string::npos;
         }
         PumpMessages();
         Sleep(5);
     }
     EXPECT_GT(progressSeen, 0) << "the file was not hashed in the background";
-    EXPECT_EQ(ExpectedResults(content), Results());
+    EXPECT_GT(markedWhileMd2Runs, 0) << "Adler32 was not marked before MD2's result came";
+    EXPECT_EQ(expected, Results());
     EXPECT_EQ("M..........", MarksAfterMessages("M.........."));
 }
 

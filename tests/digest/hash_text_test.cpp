@@ -315,19 +315,43 @@ TEST(MarkResults, Table)
         EXPECT_EQ(c.marks, MarksAgainst(c.results, Read(c.hash))) << c.name;
 }
 
-// While a file hashes the boxes show progress: nothing is marked until all
-// eleven results are there, not even a result that is already equal.
-TEST(MarkResults, NothingUntilEveryResultIsShown)
+// While a file hashes, MD2's box shows progress long after the others hold
+// their results: each shown result is marked as soon as it is there, but a
+// hash of a length that a row still running has is called wrong only once
+// that row has its result too.
+TEST(MarkResults, RowsStillRunning)
 {
-    const char* const notYet[] = {"", "42%", "MD5", "D41D8CD98F00B204E9800998ECF8427", "D41D8CD98F00B204E9800998ECF8427X"};
-    for (const char* text : notYet) {
-        for (int pending : {0, 5, 7}) {
+    struct PendingCase {
+        const char* name;
+        int pending;           // the row not shown whole
+        const char* pasted;
+        const char* marks;
+    };
+    const PendingCase cases[] = {
+        {"sha256 matches, md2 running", 5, kSha256Abc, "..........M"},
+        {"md5 matches, md2 running", 5, kMd5Abc, ".......M..."},
+        {"named md5 matches, md2 running", 5, "MD5: 900150983CD24FB0D6963F7D28E17F72", ".......M..."},
+        {"md2's own hash, md2 running", 5, "DA853B0D3F88D99B30283A69E6DED6BB", "..........."},
+        {"named md2, md2 running", 5, "MD2: DA853B0D3F88D99B30283A69E6DED6BB", "..........."},
+        {"32 digits, none equal, md2 running: it may match", 5, "900150983CD24FB0D6963F7D28E17F73", "..........."},
+        {"64 digits, none equal, md2 running", 5, "BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AE",
+         "..........D"},
+        {"named sha256 differs, md2 running", 5,
+         "sha256:BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AE", "..........D"},
+        {"40 digits, none equal, md2 running", 5, "A9993E364706816ABA3E25717850C26C9CD0D89E", "........DD."},
+        {"sha256 running, its own hash", 10, kSha256Abc, "..........."},
+        {"adler32 running, crc32 matches", 0, "352441C2", "...M......."},
+        {"adler32 running, 8 digits, none equal", 0, "12345678", "..........."},
+    };
+    const char* const notYet[] = {"", "42 %", "42 %, about 40 s left", "MD5", "D41D8CD98F00B204E9800998ECF8427",
+                                  "DA853B0D3F88D99B30283A69E6DED6BX"};
+    for (const PendingCase& c : cases) {
+        for (const char* text : notYet) {
             const char* results[DigestCount];
             memcpy(results, kAbcResults, sizeof results);
-            results[pending] = text;
-            for (const char* pasted : {kMd5Abc, kAbcResults[0], "MD5: 900150983CD24FB0D6963F7D28E17F72"})
-                EXPECT_EQ("...........", MarksAgainst(results, Read(pasted)))
-                    << "row " << pending << " showing \"" << text << "\", pasted " << pasted;
+            results[c.pending] = text;
+            EXPECT_EQ(c.marks, MarksAgainst(results, Read(c.pasted)))
+                << c.name << ", the running row showing \"" << text << "\"";
         }
     }
 }
