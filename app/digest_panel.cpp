@@ -1,6 +1,7 @@
 #include "digest_panel.h"
 #include <string.h>
 #include <commctrl.h>
+#include "amount_text.h"
 #include "app_state.h"
 #include "balloon.h"
 #include "clipboard_match.h"
@@ -202,34 +203,29 @@ static bool HashFileHere(HWND window, FileSource* source)
     return true;
 }
 
-// ", about 40 s left" after MD2's percentage, from its pace since its progress
-// first moved; nothing while that is too short to tell.
-static void AppendMd2TimeLeft(char* text, unsigned percent)
+// The seconds MD2 has left, from its pace since its progress first moved;
+// -1 while that is too short to tell.
+static int64_t Md2SecondsLeft(unsigned percent)
 {
     DWORD now = GetTickCount();
     if (!Md2Started) {
         Md2Started = true;
         Md2StartTicks = now;
         Md2StartPercent = percent;
-        return;
+        return -1;
     }
     DWORD elapsed = now - Md2StartTicks;
     if (elapsed < EstimateAfterMilliseconds || percent <= Md2StartPercent)
-        return;
-    DWORD left = DWORD(uint64_t(elapsed) * (100 - percent) / (percent - Md2StartPercent) / 1000);
-    if (left < 60)
-        wsprintfA(text + lstrlenA(text), ", about %lu s left", left < 5 ? 5 : (left + 4) / 5 * 5);
-    else
-        wsprintfA(text + lstrlenA(text), ", about %lu min left", (left + 30) / 60);
+        return -1;
+    return int64_t(uint64_t(elapsed) * (100 - percent) / (percent - Md2StartPercent) / 1000);
 }
 
-// "37 %": how much of the file a row has taken in, until its result replaces it.
+// "37%": how much of the file a row has taken in, until its result replaces
+// it; MD2's also says how long it has left.
 static void ShowPercent(HWND window, int row, unsigned percent)
 {
-    char text[48];
-    wsprintfA(text, "%u %%", percent);
-    if (row == Md2Row && percent > 0)
-        AppendMd2TimeLeft(text, percent);
+    char text[ProgressTextCapacity];
+    FormatProgress(percent, row == Md2Row && percent > 0 ? Md2SecondsLeft(percent) : -1, text);
     SetResultText(window, row, text);
 }
 

@@ -33,6 +33,23 @@ static uint64_t Scaled(uint64_t bytes, int unit, unsigned scale)
     return whole * scale + ((rest * scale + (uint64_t(1) << (shift - 1))) >> shift);
 }
 
+size_t FormatProgress(unsigned percent, int64_t secondsLeft, char* text)
+{
+    size_t length = FormatCount(percent, text);
+    text[length++] = '%';
+    text[length] = '\0';
+    if (secondsLeft < 0)
+        return length;
+    uint64_t seconds = uint64_t(secondsLeft);
+    bool minutes = seconds >= 60;
+    uint64_t amount = minutes ? (seconds + 30) / 60 : seconds < 5 ? 5 : (seconds + 4) / 5 * 5;
+    length += WriteWord(", about ", text + length);
+    length += FormatCount(amount, text + length);
+    length += WriteWord(minutes ? " min left" : " s left", text + length);
+    text[length] = '\0';
+    return length;
+}
+
 size_t FormatByteSize(uint64_t bytes, char* text)
 {
     size_t length = 0;

@@ -1,4 +1,4 @@
-// Sizes as the window shows a file's.
+// Sizes and progress as the windows show them.
 #include <gtest/gtest.h>
 #include <stdint.h>
 #include <string.h>
@@ -41,6 +41,38 @@ TEST(FormatByteSize, Table)
         EXPECT_STREQ(c.text, text) << c.bytes;
         EXPECT_EQ(strlen(c.text), length) << c.bytes;
         EXPECT_LT(length, size_t(ByteSizeTextCapacity)) << c.bytes;
+    }
+}
+
+const struct {
+    unsigned percent;
+    int64_t secondsLeft;
+    const char* text;
+} kProgress[] = {
+    {0, -1, "0%"},
+    {37, -1, "37%"},
+    {100, -1, "100%"},
+    {37, 0, "37%, about 5 s left"},
+    {37, 4, "37%, about 5 s left"},
+    {37, 6, "37%, about 10 s left"},
+    {37, 40, "37%, about 40 s left"},
+    {37, 59, "37%, about 60 s left"},
+    {37, 60, "37%, about 1 min left"},
+    {37, 89, "37%, about 1 min left"},
+    {37, 90, "37%, about 2 min left"},
+    {2, 36000, "2%, about 600 min left"},
+    {1, INT64_MAX, "1%, about 153722867280912930 min left"},
+};
+
+TEST(FormatProgress, Table)
+{
+    for (const auto& c : kProgress) {
+        char text[ProgressTextCapacity + 8];
+        memset(text, '#', sizeof text);
+        size_t length = FormatProgress(c.percent, c.secondsLeft, text);
+        EXPECT_STREQ(c.text, text) << c.percent << " " << c.secondsLeft;
+        EXPECT_EQ(strlen(c.text), length);
+        EXPECT_LT(length, size_t(ProgressTextCapacity));
     }
 }
 

@@ -66,8 +66,8 @@ def Peers(path=None, data=None):
 
 
 def Hashing(texts):
-    """Some box shows progress: "37 %", or MD2's "37 %, about 40 s left"."""
-    return any(re.fullmatch(r"\d+ %(, about \d+ (s|min) left)?", text) for text in texts[1:])
+    """Some box shows progress: "37%", or MD2's "37%, about 40 s left"."""
+    return any(re.fullmatch(r"\d+%(, about \d+ (s|min) left)?", text) for text in texts[1:])
 
 
 def AllResults(texts):
