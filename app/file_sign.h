@@ -1,5 +1,5 @@
 // While the boxes show a file's results, the Input box shows more than the
-// path: a page and the file's size at its right end, drawn by the window in a
+// path: "file, 1.5 KiB" in grey at its right end, drawn by the window in a
 // margin that the path keeps clear of, so that a file's results are not taken
 // for those of the path's characters.
 #pragma once

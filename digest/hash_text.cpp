@@ -4,7 +4,6 @@
 // address or a sentence falls through all of them.
 #include "hash_text.h"
 #include <string.h>
-#include "amount_text.h"
 
 struct Span {
     const char* text;
@@ -487,9 +486,14 @@ static void Write(TextWriter* writer, const char* part)
 
 static void WriteNumber(TextWriter* writer, size_t number)
 {
-    char digits[CountTextCapacity];
-    FormatCount(number, digits);
-    Write(writer, digits);
+    char digits[24];
+    size_t at = sizeof digits - 1;
+    digits[at] = '\0';
+    do {
+        digits[--at] = char('0' + number % 10);
+        number /= 10;
+    } while (number > 0);
+    Write(writer, digits + at);
 }
 
 // "CRC32", "CRC32 and CRC32b", "A, B and C": the rows marked so.
