@@ -34,6 +34,7 @@ FORTY_DIGIT_BOXES = {1031, 1032}
 LARGE_MIB = 300  # long enough hashing to press Save meanwhile
 DARK = 110       # grey levels below this are ink: the marks' strokes, not the boxes' colours
 WORDS_SECONDS = 10  # a clipboard change reaches the window within about a second
+REPORT_BALLOON_SECONDS = 6  # a confirmation is short-lived: a few seconds, whatever the load
 
 
 class Probe(wine_gui.Probe):
@@ -202,6 +203,22 @@ def Checks(checks, probe, program, folder, artifacts):
         if not WaitFor(lambda: probe.Balloon() is None, 5):
             raise AssertionError("the balloon stayed under the pointer: %r" % probe.Balloon())
     checks.Run("MovingOverABalloonTakesItAway", MovingOverABalloonTakesItAway)
+
+    # The report's balloon points at Save, off the results, and goes by itself.
+    def ReportSavedBalloonOffTheResults():
+        probe.Click(SAVE)
+        said = WaitFor(lambda: (lambda b: b and b.endswith("saved.txt") and b)(probe.Balloon()), 10)
+        if not said:
+            raise AssertionError("balloon %r" % probe.Balloon())
+        ExpectInsideWindow(probe, "Save")
+        left, top, right, bottom = probe.BalloonRect()
+        for box in BOXES:
+            boxLeft, boxTop, boxRight, boxBottom = probe.Rect(box)
+            if left < boxRight and boxLeft < right and top < boxBottom and boxTop < bottom:
+                raise AssertionError("the report's balloon covers result box %d" % box)
+        if not WaitFor(lambda: probe.Balloon() is None, REPORT_BALLOON_SECONDS):
+            raise AssertionError("the report's balloon stayed: %r" % probe.Balloon())
+    checks.Run("ReportSavedBalloonOffTheResults", ReportSavedBalloonOffTheResults)
 
     def StillHashingBalloonInsideTheWindow():
         large = os.path.join(folder, "large.bin")
