@@ -88,7 +88,8 @@ struct ChecksumCheckSettings {
     bool pickExistingReading;
     bool inOrder;            // verdicts in the list's order; else each as soon as it is known
     FileExistsFunction fileExists;   // NULL: no name is taken for a file that exists
-    CheckedLineFunction checked;
+    CheckedLineFunction listed;      // each line with an entry as it is read, its verdict not known; or NULL
+    CheckedLineFunction checked;     // each line's verdict
     void* context;
 };
 

@@ -77,7 +77,7 @@ const ListCase kLists[] = {
     {"check.sfv", "; comment\r\nsub\\a.txt 352441C2\r\nnone.txt 00000000\r\n",
      {"sub\\a.txt|CRC32|OK", "none.txt|CRC32|missing"}, "2 listed: 1 OK, 0 FAILED, 1 missing"},
     // Nothing but noise.
-    {"noise.sha256", "not a line\nneither\n", {}, "0 listed: 0 OK, 0 FAILED, 0 missing; 2 lines are improperly formatted"},
+    {"noise.sha256", "not a line\nneither\n", {}, "No checksum lines in this file; 2 lines are improperly formatted"},
 };
 
 TEST_F(VerifyWindow, ChecksumFiles)
