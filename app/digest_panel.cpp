@@ -4,6 +4,7 @@
 #include "app_state.h"
 #include "balloon.h"
 #include "clipboard_match.h"
+#include "digest_stream.h"
 #include "file_job.h"
 #include "file_source.h"
 #include "hash_job.h"
@@ -25,6 +26,12 @@ static void SetResultText(HWND window, int row, const char* text)
 
 static const wchar_t RefusalTitle[] = L"This file cannot be hashed";
 static const wchar_t FolderTitle[] = L"A folder cannot be hashed";
+static const wchar_t Md2MissingTitle[] = L"MD2 was not computed";
+static const wchar_t FileChangedText[] = L"The file changed before MD2 had read it again.";
+
+// MD2's time left is told once it has gone on for this long since its
+// progress first moved: before, the others share its processor.
+enum { EstimateAfterMilliseconds = 2000 };
 
 static char HexTextBuffer[SharedTextCapacity];
 static uint8_t TypedBytes[TypedBytesCapacity];
@@ -41,6 +48,13 @@ struct DisplaySnapshot {
     char results[DigestCount][LongestDigestHex + 1];
 };
 static DisplaySnapshot Snapshot;
+
+// The running background file: the rows whose result it has shown, and where
+// MD2's progress first moved, for the estimate of its time left.
+static uint32_t ShownRows;
+static DWORD Md2StartTicks;
+static unsigned Md2StartPercent;
+static bool Md2Started;
 
 // The results of a file hashed on the window thread.
 struct FileResults {
@@ -78,7 +92,7 @@ void OnInputChanged(HWND window)
     if (ChangingInputText)
         return;
     CancelFileJob();
-    HideBalloon(window);
+    HideBalloonOnEdit(window);
     RefreshDigestsFromText(window);
 }
 
@@ -98,13 +112,28 @@ static void RestoreSnapshot(HWND window)
         SetResultText(window, row, Snapshot.results[row]);
 }
 
+// The path and why, at the box concerned: the system's words for its error
+// codes, ours for a change.
+static void ShowReason(HWND window, int control, const wchar_t* title, const wchar_t* path, DWORD reason)
+{
+    if (reason != FileChangedReason) {
+        ShowBalloonWithReason(window, control, TTI_ERROR, title, path, reason);
+        return;
+    }
+    wchar_t text[SharedTextCapacity + sizeof FileChangedText / sizeof FileChangedText[0] + 1];
+    lstrcpynW(text, path, SharedTextCapacity);
+    lstrcatW(text, L"\n");
+    lstrcatW(text, FileChangedText);
+    ShowBalloon(window, control, BalloonProblem, TTI_ERROR, title, text);
+}
+
 // The system's reason for a folder is "access denied", which would send the
 // user looking for a permission problem: the title says what it is.
-static void ShowRefusal(HWND window, const wchar_t* path, DWORD error)
+void ShowFileRefusal(HWND window, const wchar_t* path, DWORD reason)
 {
     DWORD attributes = GetFileAttributesW(path);
     bool folder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-    ShowBalloonWithReason(window, TTI_ERROR, folder ? FolderTitle : RefusalTitle, path, error);
+    ShowReason(window, IDC_INPUT, folder ? FolderTitle : RefusalTitle, path, reason);
 }
 
 // The file in SharedPathBuffer becomes what the boxes show the digests of.
@@ -125,7 +154,7 @@ static void KeepResult(void* context, uint32_t row, const char* hex)
     results->hex[row][LongestDigestHex] = 0;
 }
 
-static void HashFileHere(HWND window, FileSource* source)
+static bool HashFileHere(HWND window, FileSource* source)
 {
     FileResults results = {};
     HashJobSettings settings = {};
@@ -138,25 +167,49 @@ static void HashFileHere(HWND window, FileSource* source)
     HashJobStatus status = RunHashJob(&settings, &error);
     CloseFileSource(source);
     if (status != HashJobCompleted) {
-        ShowRefusal(window, SharedPathBuffer, error != 0 ? error : ERROR_READ_FAULT);
-        return;
+        ShowFileRefusal(window, SharedPathBuffer, error != 0 ? error : ERROR_READ_FAULT);
+        return false;
     }
     // A larger file still running gives way only now that this one has been read.
     CancelFileJob();
     ShowFileAsInput(window);
     for (int row = 0; row < DigestCount; row++)
         SetResultText(window, row, results.hex[row]);
+    return true;
+}
+
+// ", about 40 s left" after MD2's percentage, from its pace since its progress
+// first moved; nothing while that is too short to tell.
+static void AppendMd2TimeLeft(char* text, unsigned percent)
+{
+    DWORD now = GetTickCount();
+    if (!Md2Started) {
+        Md2Started = true;
+        Md2StartTicks = now;
+        Md2StartPercent = percent;
+        return;
+    }
+    DWORD elapsed = now - Md2StartTicks;
+    if (elapsed < EstimateAfterMilliseconds || percent <= Md2StartPercent)
+        return;
+    DWORD left = DWORD(uint64_t(elapsed) * (100 - percent) / (percent - Md2StartPercent) / 1000);
+    if (left < 60)
+        wsprintfA(text + lstrlenA(text), ", about %lu s left", left < 5 ? 5 : (left + 4) / 5 * 5);
+    else
+        wsprintfA(text + lstrlenA(text), ", about %lu min left", (left + 30) / 60);
 }
 
 // "37 %": how much of the file a row has taken in, until its result replaces it.
 static void ShowPercent(HWND window, int row, unsigned percent)
 {
-    char text[8];
+    char text[48];
     wsprintfA(text, "%u %%", percent);
+    if (row == Md2Row && percent > 0)
+        AppendMd2TimeLeft(text, percent);
     SetResultText(window, row, text);
 }
 
-static void HashFileInBackground(HWND window, FileSource source)
+static bool HashFileInBackground(HWND window, FileSource source)
 {
     // A file replacing one still running goes back, on failure, to what was
     // there before that one: its progress can no longer be shown.
@@ -166,24 +219,28 @@ static void HashFileInBackground(HWND window, FileSource source)
     DWORD error = StartFileJob(window, source);
     if (error != 0) {
         CloseFileSource(&source);
-        ShowRefusal(window, SharedPathBuffer, error);
-        return;
+        ShowFileRefusal(window, SharedPathBuffer, error);
+        return false;
     }
+    ShownRows = 0;
+    Md2Started = false;
     ShowFileAsInput(window);
     for (int row = 0; row < DigestCount; row++)
         ShowPercent(window, row, 0);
+    return true;
 }
 
-void RefreshDigestsFromFile(HWND window)
+bool RefreshDigestsFromFile(HWND window)
 {
     FileSource source;
     DWORD error = OpenFileSource(SharedPathBuffer, &source);
-    if (error != 0)
-        ShowRefusal(window, SharedPathBuffer, error);
-    else if (source.size <= SynchronousFileLimit)
-        HashFileHere(window, &source);
-    else
-        HashFileInBackground(window, source);
+    if (error != 0) {
+        ShowFileRefusal(window, SharedPathBuffer, error);
+        return false;
+    }
+    if (source.size <= SynchronousFileLimit)
+        return HashFileHere(window, &source);
+    return HashFileInBackground(window, source);
 }
 
 void ShowFileProgress(HWND window, WPARAM generation, LPARAM rowAndPercent)
@@ -195,20 +252,31 @@ void ShowFileProgress(HWND window, WPARAM generation, LPARAM rowAndPercent)
 void ShowFileResult(HWND window, WPARAM generation, LPARAM result)
 {
     FileResult* row = reinterpret_cast<FileResult*>(result);
-    if (IsCurrentFileJob(generation))
+    if (IsCurrentFileJob(generation)) {
+        ShownRows |= 1u << (row->row % DigestCount);
         SetResultText(window, row->row % DigestCount, row->hex);
+    }
     FreeFileResult(row);
 }
 
-void EndFileRefresh(HWND window, WPARAM generation, LPARAM error)
+void EndFileRefresh(HWND window, WPARAM generation, LPARAM reason)
 {
     if (!IsCurrentFileJob(generation))
         return;
     FinishFileJob();
-    if (error == 0)
+    if (reason == 0)
         return;
     wchar_t path[SharedTextCapacity];
     GetDlgItemTextW(window, IDC_INPUT, path, SharedTextCapacity);
-    RestoreSnapshot(window);
-    ShowRefusal(window, path, DWORD(error));
+    if (ShownRows == 0) {
+        RestoreSnapshot(window);
+        ShowFileRefusal(window, path, DWORD(reason));
+        return;
+    }
+    // Only MD2 reads the file again, so only it can fail once others have their
+    // results: those stand, and its box shows no progress that will not end.
+    for (int row = 0; row < DigestCount; row++)
+        if (!((ShownRows >> row) & 1))
+            SetResultText(window, row, "");
+    ShowReason(window, IDC_MD2, Md2MissingTitle, path, DWORD(reason));
 }

@@ -23,10 +23,15 @@ bool InputShowsFile();
 void OnInputChanged(HWND window);
 
 // Shows the path in the Input box and the file's digests in the result boxes.
-// A large file shows each row's progress until its result arrives. A file that
-// cannot be opened or read leaves the window as it was before, and a balloon
-// at the Input box says why.
-void RefreshDigestsFromFile(HWND window);
+// A large file shows each row's progress until its result arrives, each as
+// soon as its algorithm is done; MD2's also says about how long it has left.
+// A file that cannot be opened or read leaves the window as it was before,
+// and a balloon at the Input box says why: false then.
+bool RefreshDigestsFromFile(HWND window);
+
+// The balloon of a file that cannot be hashed: the path and why, in the
+// system's words or, for FileChangedReason, in ours.
+void ShowFileRefusal(HWND window, const wchar_t* path, DWORD reason);
 
 // The background job's messages (file_job.h).
 void ShowFileProgress(HWND window, WPARAM generation, LPARAM rowAndPercent);

@@ -51,7 +51,10 @@ static void PostEnd(void* context, HashJobStatus status, uint32_t error)
     FileJobContext* job = static_cast<FileJobContext*>(context);
     if (status != HashJobCancelled) {
         // A failed read always carries a reason, even one the system left out.
-        LPARAM reason = status == HashJobCompleted ? 0 : error != 0 ? error : ERROR_READ_FAULT;
+        LPARAM reason = status == HashJobCompleted      ? 0
+                        : status == HashJobInputChanged ? FileChangedReason
+                        : error != 0                    ? error
+                                                        : ERROR_READ_FAULT;
         PostMessageW(job->window, WM_APP_FILE_ENDED, job->generation, reason);
     }
     CloseFileSource(&job->source);
@@ -69,6 +72,8 @@ DWORD StartFileJob(HWND window, FileSource source)
     memset(context->lastPercent, PercentNotYet, sizeof context->lastPercent);
     HashJobSettings settings = {};
     settings.read = ReadFileSource;
+    settings.readAt = ReadFileSourceAt;
+    settings.unchanged = FileSourceUnchanged;
     settings.source = &context->source;
     settings.expectedSize = source.size;
     settings.rows = AllDigestRows;

@@ -13,10 +13,15 @@ enum {
     WM_APP_FILE_PROGRESS = WM_APP + 0x40,
     // wParam generation; lParam a FileResult*, which the window frees with FreeFileResult.
     WM_APP_FILE_RESULT,
-    // wParam generation; lParam 0 when every row has reported, else the system's error code
-    // of a read that failed part-way. The last message of a job.
+    // wParam generation; lParam 0 when every row has reported, else why the rows that
+    // did not report have no result: the system's error code of a read that failed
+    // part-way, or FileChangedReason. The last message of a job.
     WM_APP_FILE_ENDED,
 };
+
+// The file changed before MD2 had read it a second time. No system code says
+// so: this is one of the application's own (bit 29 set).
+enum : DWORD { FileChangedReason = 0x20000001 };
 
 struct FileResult {
     uint32_t row;                        // of DigestTable
@@ -24,7 +29,8 @@ struct FileResult {
 };
 
 // Hashes the opened file with every row on the job's threads, which own the
-// source from then on and close it. Cancels the job that ran before, but only
+// source from then on and close it. The results come as each row is done:
+// MD2's, read a second time on its own, long after the others'. Cancels the job that ran before, but only
 // once this one has started. Returns 0, or an error code when no thread could be
 // started (the source is then still the caller's, and the earlier job runs on).
 DWORD StartFileJob(HWND window, FileSource source);

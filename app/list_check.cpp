@@ -182,7 +182,7 @@ static void OnPercent(void* context, uint32_t percent)
 static bool HashTarget(ListCheckWorker* worker, uint32_t number, const CheckTarget& target)
 {
     worker->target = number;
-    worker->hashingRow = uint32_t(target.firstEntry);
+    worker->hashingRow = uint32_t(TargetEntryOfRow(worker->check, number, WorkerHashProgressRow(target.rows)));
     WorkerHashListener listener = {worker, OnOpened, OnRowHashed, OnPercent};
     if (target.text) {
         HashBytesOnWorker(reinterpret_cast<const uint8_t*>(target.name), target.nameLength, target.rows, &listener);

@@ -8,6 +8,7 @@
 #include "clipboard_match.h"
 #include "digest_panel.h"
 #include "file_job.h"
+#include "given_files.h"
 #include "resource_ids.h"
 #include "saved_report.h"
 #include "system_menu.h"
@@ -33,7 +34,8 @@ static const wchar_t StillHashingText[] =
     L"The report is not written while a file is hashed: Save again once all eleven results are shown.";
 
 // The caret starts in the Input box, which takes no more than is hashed.
-static void OnInitDialog(HWND window)
+// Files given on the command line are hashed once the window shows.
+static void OnInitDialog(HWND window, const GivenFiles* files)
 {
     HICON icon = LoadIconA(Instance, MAKEINTRESOURCEA(IDI_PROGRAM));
     SendMessageA(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
@@ -42,6 +44,8 @@ static void OnInitDialog(HWND window)
     SetFocus(input);
     AddSystemMenuCommands(window);
     StartClipboardMatch(window);
+    if (files != NULL && files->count > 0)
+        PostMessageW(window, HashGivenFilesMessage, 0, reinterpret_cast<LPARAM>(files));
 }
 
 static void OnBrowse(HWND window)
@@ -54,7 +58,7 @@ static void OnBrowse(HWND window)
 static void OnSave(HWND window)
 {
     if (FileJobRunning())
-        ShowBalloon(window, TTI_WARNING, StillHashingTitle, StillHashingText);
+        ShowBalloon(window, IDC_SAVE, BalloonProblem, TTI_WARNING, StillHashingTitle, StillHashingText);
     else
         SaveReport(window);
 }
@@ -70,17 +74,6 @@ static void OnCommand(HWND window, WORD id, WORD code)
     }
 }
 
-// Only the first of several dropped files is hashed.
-static void OnDropFiles(HWND window, HDROP drop)
-{
-    if (drop == NULL)
-        return;
-    UINT length = DragQueryFileW(drop, 0, SharedPathBuffer, SharedTextCapacity);
-    DragFinish(drop);
-    if (length > 0)
-        RefreshDigestsFromFile(window);
-}
-
 // A file still hashing is dropped, not waited for: its threads notice within a
 // fraction of a second, and closing goes on meanwhile.
 static void OnClose(HWND window)
@@ -92,14 +85,16 @@ static void OnClose(HWND window)
 INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_INITDIALOG:        OnInitDialog(window);                                  return 0;
+    case WM_INITDIALOG:        OnInitDialog(window, reinterpret_cast<const GivenFiles*>(lParam)); return 0;
     case WM_COMMAND:           OnCommand(window, LOWORD(wParam), HIWORD(wParam));     return 0;
-    case WM_DROPFILES:         OnDropFiles(window, reinterpret_cast<HDROP>(wParam));  return 0;
+    case WM_DROPFILES:         HashDroppedFiles(window, reinterpret_cast<HDROP>(wParam)); return 0;
+    case HashGivenFilesMessage: HashGivenFiles(window, reinterpret_cast<const GivenFiles*>(lParam)); return 0;
     case WM_APP_FILE_PROGRESS: ShowFileProgress(window, wParam, lParam);              return 0;
     case WM_APP_FILE_RESULT:   ShowFileResult(window, wParam, lParam);                return 0;
     case WM_APP_FILE_ENDED:    EndFileRefresh(window, wParam, lParam);                return 0;
     case WM_TIMER:             if (wParam == BalloonTimer) HideBalloon(window);       return 0;
     case WM_MOVE:              HideBalloon(window);                                   return 0;
+    case WM_ACTIVATE:          OnWindowActivated(window, wParam);                     return 0;
     case WM_CLOSE:             OnClose(window);                                       return 1;
     case WM_DESTROY:           EndFileJobs(window); StopClipboardMatch(window);       return 0;
     case WM_SYSCOMMAND:        return OnSystemCommand(window, wParam);

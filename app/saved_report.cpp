@@ -89,9 +89,9 @@ static void TellWhereReportWent(HWND window, DWORD error)
     wchar_t path[MAX_PATH] = L"saved.txt";
     GetFullPathNameW(L"saved.txt", MAX_PATH, path, NULL);
     if (error == 0)
-        ShowBalloon(window, TTI_INFO, SavedTitle, path);
+        ShowBalloon(window, IDC_SAVE, BalloonBrief, TTI_INFO, SavedTitle, path);
     else
-        ShowBalloonWithReason(window, TTI_ERROR, NotSavedTitle, path, error);
+        ShowBalloonWithReason(window, IDC_SAVE, TTI_ERROR, NotSavedTitle, path, error);
 }
 
 void SaveReport(HWND window)

@@ -1,6 +1,7 @@
 #include "worker_hash.h"
 #include <string.h>
 #include "digest_stream.h"
+#include "file_job.h"
 #include "file_source.h"
 #include "hash_job.h"
 
@@ -62,17 +63,6 @@ static void PassOnResults(WorkerJob* job, bool* passed)
         }
 }
 
-// MD2, the slowest, says how far the whole file is when it is asked for.
-static uint32_t ProgressRow(uint32_t rows)
-{
-    if (rows & (1u << Md2Row))
-        return Md2Row;
-    for (uint32_t row = 0; row < DigestCount; row++)
-        if (rows & (1u << row))
-            return row;
-    return 0;
-}
-
 static WorkerHashStatus RunOnJobThreads(HashJobSettings* settings, WorkerJob* job, HANDLE cancel, DWORD* error)
 {
     job->wake = CreateEventW(NULL, FALSE, FALSE, NULL);
@@ -99,7 +89,7 @@ static WorkerHashStatus RunOnJobThreads(HashJobSettings* settings, WorkerJob* jo
     }
     WaitHashJob(running);
     CloseHandle(job->wake);
-    *error = job->error != 0 ? job->error : ERROR_READ_FAULT;
+    *error = job->status == HashJobInputChanged ? FileChangedReason : job->error != 0 ? job->error : ERROR_READ_FAULT;
     return job->status == HashJobCompleted ? WorkerHashDone : WorkerHashFailed;
 }
 
@@ -127,7 +117,7 @@ WorkerHashStatus HashFileOnWorker(const wchar_t* path, uint32_t rows, HANDLE can
     WorkerJob job = {};
     job.listener = listener;
     job.size = file.size;
-    job.progressRow = ProgressRow(rows);
+    job.progressRow = uint32_t(WorkerHashProgressRow(rows));
     job.lastPercent = NoPercent;
     HashJobSettings settings = {};
     settings.read = ReadFileSource;
@@ -136,6 +126,9 @@ WorkerHashStatus HashFileOnWorker(const wchar_t* path, uint32_t rows, HANDLE can
     settings.rows = rows;
     WorkerHashStatus status;
     if (file.size >= WorkerHashSmallFile) {
+        // MD2 reads the file again at its own pace, so the other rows go at reading speed.
+        settings.readAt = ReadFileSourceAt;
+        settings.unchanged = FileSourceUnchanged;
         settings.listener = {&job, OnJobProgress, OnJobRowFinished, OnJobEnded};
         status = RunOnJobThreads(&settings, &job, cancel, error);
     } else {
@@ -178,4 +171,14 @@ void HashBytesOnWorker(const uint8_t* bytes, size_t length, uint32_t rows, const
     settings.listener = {&job, IgnoreProgress, RowHashedHere, KeepStatus};
     uint32_t error = 0;
     RunHashJob(&settings, &error);
+}
+
+int WorkerHashProgressRow(uint32_t rows)
+{
+    if (rows & (1u << Md2Row))
+        return Md2Row;
+    for (int row = 0; row < DigestCount; row++)
+        if (rows & (1u << row))
+            return row;
+    return 0;
 }

@@ -17,16 +17,21 @@ struct WorkerHashListener {
     void (*opened)(void* context, uint64_t size);
     // A row's result (uppercase hex), on the worker thread.
     void (*rowHashed)(void* context, int row, const char* hex);
-    // How far a large file is, 0 to 99, on one of the job's threads: only
-    // when it moves, and without blocking.
+    // How far a large file is, 0 to 99, in the terms of the row that
+    // WorkerHashProgressRow names, on one of the job's threads: only when it
+    // moves, and without blocking.
     void (*progress)(void* context, uint32_t percent);
 };
 
 enum WorkerHashStatus { WorkerHashDone, WorkerHashFailed, WorkerHashCancelled };
 
+// The row whose progress stands for the file's: MD2, the slowest, when it is
+// asked for; rows done before a failure keep their results.
+int WorkerHashProgressRow(uint32_t rows);
+
 // The file at `path` with the rows `rows` (bit r: row r of DigestTable).
 // `cancel` is an event the window sets to stop it. On a failure *error holds
-// the system's code of the open or the read.
+// the system's code of the open or the read, or FileChangedReason.
 WorkerHashStatus HashFileOnWorker(const wchar_t* path, uint32_t rows, HANDLE cancel,
                                   const WorkerHashListener* listener, DWORD* error);
 

@@ -429,6 +429,14 @@ void TargetEnded(ChecksumCheck* check, uint32_t target, TargetOutcome outcome, u
     ReportDecided(check);
 }
 
+uint64_t TargetEntryOfRow(const ChecksumCheck* check, uint32_t target, int row)
+{
+    for (uint32_t index = check->firstLine[target]; index != NoLine; index = check->lines[index].nextOfTarget)
+        if (check->lines[index].row == row)
+            return check->lines[index].entry;
+    return check->targets[target].firstEntry;
+}
+
 const CheckSummary* ChecksumCheckSummary(const ChecksumCheck* check) { return &check->summary; }
 
 ChecksumSpacing EndChecksumCheck(ChecksumCheck* check)

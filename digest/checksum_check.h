@@ -111,6 +111,10 @@ void TargetRowHashed(ChecksumCheck* check, uint32_t target, int row, const char*
 // the caller's code for it.
 void TargetEnded(ChecksumCheck* check, uint32_t target, TargetOutcome outcome, uint32_t error);
 
+// The entry of the target's first line in `row`, or of its first line when
+// none is in that row: where to show how far the row is.
+uint64_t TargetEntryOfRow(const ChecksumCheck* check, uint32_t target, int row);
+
 const CheckSummary* ChecksumCheckSummary(const ChecksumCheck* check);
 
 // Frees the check; returns the spacing the list left, for the next one.

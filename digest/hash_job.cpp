@@ -1,8 +1,13 @@
-// The job's reading thread fills the ring chunk by chunk and waits while the
-// slowest worker still needs the slot it would fill next; each worker feeds
-// the chunks, in order, to its own streams. The lock guards only the ring's
+// The job's reading thread fills the ring chunk by chunk and waits while a
+// worker still needs the slot it would fill next; each worker feeds the
+// chunks, in order, to its own streams. The lock guards only the ring's
 // counters; the chunks' bytes are read by the workers outside it, since a slot
-// is not refilled before every worker has moved past it.
+// is not refilled while a worker still needs it.
+//
+// MD2's worker, where it may read on its own, marks the chunk it feeds from
+// the ring as held. Once the reader has let MD2 go (MayLetMd2Go), the reader
+// waits for that one chunk only, and MD2 reads what the ring no longer holds
+// into a chunk of its own.
 #include "hash_job.h"
 #include <stdlib.h>
 #include <atomic>
@@ -12,6 +17,17 @@
 // A worker looks at the cancel flag after each slice: MD2, the slowest, takes
 // a few milliseconds over one.
 enum { HashSliceSize = 64 << 10 };
+
+// The reader lets MD2 go once the input reads at least this many times faster
+// than MD2 hashes. A medium that MD2 reads again carries up to twice the bytes
+// while both readings run, and each reading makes the other seek: three times
+// MD2's pace leaves it its pace beside the first reading.
+enum { Md2ReadingRatio = 3 };
+
+// While reading goes on, MD2 takes a chunk from the ring only with at least
+// this many chunks before the reader comes back to its slot; nearer, it reads
+// the chunk itself rather than hold the reader up.
+enum { Md2RingMargin = HashChunkCount / 2 };
 
 // Time per byte of each row, relative (x86-64, scripts/bench-digest): the
 // rows beside MD2 are shared among the workers by it. MD2 has a worker alone.
@@ -93,13 +109,6 @@ uint32_t CountRows(uint32_t rows)
     return count;
 }
 
-static HashJobStatus EndStatus(bool readFailed, bool inputEnded, uint32_t finished, uint32_t requested)
-{
-    if (readFailed)
-        return HashJobReadFailed;
-    return inputEnded && finished == requested ? HashJobCompleted : HashJobCancelled;
-}
-
 struct HashJob;
 
 struct HashWorker {
@@ -109,6 +118,22 @@ struct HashWorker {
     JobThread* thread;
 };
 
+// What MD2's worker has beyond the others' when it may read on its own.
+// Guarded by the job's lock, but `failure` and `error`, which the reader
+// reads once MD2's thread has ended.
+struct Md2Reading {
+    HashWorker* worker;       // NULL: MD2 is not requested, or cannot read on its own
+    bool letGo;               // the reader no longer waits for it
+    bool holding;             // it feeds chunk `held` from the ring
+    uint64_t held;
+    bool yields;              // it leaves the processors to the other rows while all have work
+    uint64_t bytesHashed;     // its pace: these bytes took it this long
+    double hashSeconds;
+    HashJobStatus failure;    // HashJobCompleted unless its own reading failed
+    uint32_t error;
+    uint8_t* chunk;           // its own, for what the ring no longer holds
+};
+
 struct HashJob {
     HashJobSettings settings;
     uint8_t* ring;            // HashChunkCount chunks; chunk n lies in slot n % HashChunkCount
@@ -116,22 +141,31 @@ struct HashJob {
     HashWorker worker[DigestCount];
     JobThread* reader;
     std::atomic<bool> cancelled;
+    uint32_t processors;
+    // The reader's pace, kept by the reader alone.
+    uint64_t bytesRead;
+    double readSeconds;
 
     // Guards what follows. Workers wait on ChunkReadySignal for the next
-    // chunk, the reader on SlotFreeSignal for the slowest worker.
+    // chunk, the reader on SlotFreeSignal for the slowest worker, MD2 on
+    // Md2Signal for its next chunk or for the others to be less busy.
     JobSync* sync;
     uint32_t chunkLength[HashChunkCount];
     uint64_t chunksRead;      // chunks published
+    uint64_t oldestChunk;     // the first chunk that its slot still holds
     bool inputEnded;          // no chunk follows the last one published
     bool readFailed;
     bool ended;               // `ended` has returned
     bool released;            // the owner gave the job up
+    Md2Reading md2;
 };
 
 static uint8_t* ChunkOf(HashJob* job, uint64_t chunk)
 {
     return job->ring + (size_t)(chunk % HashChunkCount) * HashChunkSize;
 }
+
+static bool Stopped(const HashJob* job) { return job->cancelled.load() || job->readFailed; }
 
 static void RunWorker(void* argument)
 {
@@ -140,9 +174,9 @@ static void RunWorker(void* argument)
     StartRows(&worker->rows);
     for (uint64_t next = 0;; next++) {
         LockJobSync(job->sync);
-        while (!(job->cancelled.load() || job->readFailed || next < job->chunksRead || job->inputEnded))
+        while (!(Stopped(job) || next < job->chunksRead || job->inputEnded))
             WaitJobSignal(job->sync, ChunkReadySignal);
-        bool stop = job->cancelled.load() || job->readFailed;
+        bool stop = Stopped(job);
         bool done = next == job->chunksRead;
         uint32_t length = job->chunkLength[next % HashChunkCount];
         UnlockJobSync(job->sync);
@@ -156,39 +190,177 @@ static void RunWorker(void* argument)
         worker->chunksDone = next + 1;
         UnlockJobSync(job->sync);
         WakeJobSignal(job->sync, SlotFreeSignal);
+        WakeJobSignal(job->sync, Md2Signal);
     }
     FinishRows(&worker->rows, job->cancelled, job->settings.listener);
 }
 
-// Chunk `chunk` may be read once every worker is done with the chunk that
-// last used its slot.
+// With the lock held: whether the other rows have work for every processor.
+static bool OthersBusy(const HashJob* job)
+{
+    uint32_t busy = 0;
+    for (uint32_t i = 0; i < job->workerCount; i++)
+        busy += &job->worker[i] != job->md2.worker && job->worker[i].chunksDone < job->chunksRead;
+    return busy >= job->processors;
+}
+
+// With the lock held: whether MD2 takes chunk `chunk` (published) from the ring.
+static bool Md2TakesFromRing(const HashJob* job, uint64_t chunk)
+{
+    if (chunk < job->oldestChunk)
+        return false;
+    return !job->md2.letGo || job->inputEnded || chunk + Md2RingMargin >= job->chunksRead;
+}
+
+// Reads chunk `chunk` again into MD2's own chunk. It is a whole one: every
+// chunk but the last is, and the last never leaves the ring. False when
+// cancelled, or when the reading failed (noted for the end).
+static bool ReadMd2Chunk(HashJob* job, uint64_t chunk)
+{
+    Md2Reading& md2 = job->md2;
+    uint64_t offset = chunk * HashChunkSize;
+    uint32_t filled = 0;
+    while (filled < HashChunkSize) {
+        if (job->cancelled.load())
+            return false;
+        int64_t count = job->settings.readAt(job->settings.source, offset + filled, md2.chunk + filled,
+                                             HashChunkSize - filled, &md2.error);
+        // An end before the first reading's end: the input has shrunk since.
+        if (count <= 0) {
+            md2.failure = count < 0 ? HashJobReadFailed : HashJobInputChanged;
+            if (count == 0)
+                md2.error = 0;
+            return false;
+        }
+        filled += (uint32_t)count;
+    }
+    return true;
+}
+
+// MD2's worker where it may read on its own: each chunk from the ring while
+// it is there, else read again; its result only if the input is still what
+// it was when the first reading began.
+static void RunMd2Worker(void* argument)
+{
+    HashWorker* worker = static_cast<HashWorker*>(argument);
+    HashJob* job = worker->job;
+    Md2Reading& md2 = job->md2;
+    StartRows(&worker->rows);
+    bool readAgain = false;
+    for (uint64_t next = 0;; next++) {
+        LockJobSync(job->sync);
+        while (!(Stopped(job) || (job->inputEnded && next == job->chunksRead) ||
+                 (next < job->chunksRead && !(md2.yields && OthersBusy(job)))))
+            WaitJobSignal(job->sync, Md2Signal);
+        bool stop = Stopped(job);
+        bool done = next == job->chunksRead;
+        bool fromRing = !stop && !done && Md2TakesFromRing(job, next);
+        uint32_t length = fromRing ? job->chunkLength[next % HashChunkCount] : (uint32_t)HashChunkSize;
+        md2.holding = fromRing;
+        md2.held = next;
+        UnlockJobSync(job->sync);
+        if (stop)
+            return;
+        if (done)
+            break;
+        if (!fromRing && !ReadMd2Chunk(job, next))
+            return;
+        readAgain |= !fromRing;
+        double start = JobClockSeconds();
+        bool fed = FeedRows(&worker->rows, fromRing ? ChunkOf(job, next) : md2.chunk, length, job->cancelled,
+                            job->settings.listener);
+        double took = JobClockSeconds() - start;
+        LockJobSync(job->sync);
+        md2.holding = false;
+        worker->chunksDone = next + 1;
+        md2.bytesHashed += length;
+        md2.hashSeconds += took;
+        UnlockJobSync(job->sync);
+        WakeJobSignal(job->sync, SlotFreeSignal);
+        if (!fed)
+            return;
+    }
+    if (readAgain && !job->settings.unchanged(job->settings.source)) {
+        md2.failure = HashJobInputChanged;
+        return;
+    }
+    FinishRows(&worker->rows, job->cancelled, job->settings.listener);
+}
+
+// With the lock held: whether chunk `chunk` may be read into its slot: every
+// worker the reader waits for is done with the chunk that used the slot last,
+// and MD2, once let go, does not hold that one.
 static bool SlotFree(const HashJob* job, uint64_t chunk)
 {
-    for (uint32_t i = 0; i < job->workerCount; i++)
-        if (chunk - job->worker[i].chunksDone >= HashChunkCount)
+    if (chunk < HashChunkCount)
+        return true;
+    uint64_t previous = chunk - HashChunkCount;
+    for (uint32_t i = 0; i < job->workerCount; i++) {
+        const HashWorker& worker = job->worker[i];
+        bool letGo = &worker == job->md2.worker && job->md2.letGo;
+        if (letGo ? job->md2.holding && job->md2.held == previous : worker.chunksDone <= previous)
             return false;
+    }
     return true;
+}
+
+// With the lock held: whether the input reads so much faster than MD2 hashes
+// that MD2 had better read again what it misses than hold the others to its pace.
+static bool MayLetMd2Go(const HashJob* job)
+{
+    const Md2Reading& md2 = job->md2;
+    if (md2.worker == NULL || md2.letGo || md2.bytesHashed == 0)
+        return false;
+    // bytesRead / readSeconds >= ratio * bytesHashed / hashSeconds
+    return double(job->bytesRead) * md2.hashSeconds >= Md2ReadingRatio * double(md2.bytesHashed) * job->readSeconds;
 }
 
 static void FreeJob(HashJob* job)
 {
     if (job->sync)
         DestroyJobSync(job->sync);
+    free(job->md2.chunk);
     free(job->ring);
     free(job);
+}
+
+// Called once every worker has ended.
+static HashJobStatus EndStatus(const HashJob* job, uint32_t finished, uint32_t readError, uint32_t* error)
+{
+    *error = 0;
+    if (job->readFailed) {
+        *error = readError;
+        return HashJobReadFailed;
+    }
+    if (job->inputEnded && finished == CountRows(job->settings.rows))
+        return HashJobCompleted;
+    if (job->cancelled.load() || job->md2.failure == HashJobCompleted)
+        return HashJobCancelled;
+    *error = job->md2.error;
+    return job->md2.failure;
 }
 
 static void RunReader(void* argument)
 {
     HashJob* job = static_cast<HashJob*>(argument);
-    uint32_t error = 0;
+    uint32_t readError = 0;
     for (uint64_t chunk = 0;; chunk++) {
         LockJobSync(job->sync);
-        while (!(job->cancelled.load() || SlotFree(job, chunk)))
-            WaitJobSignal(job->sync, SlotFreeSignal);
+        while (!(job->cancelled.load() || SlotFree(job, chunk))) {
+            if (MayLetMd2Go(job))
+                job->md2.letGo = true;
+            else
+                WaitJobSignal(job->sync, SlotFreeSignal);
+        }
+        if (chunk >= HashChunkCount)
+            job->oldestChunk = chunk - HashChunkCount + 1;
         UnlockJobSync(job->sync);
         uint32_t filled = 0;
-        ChunkEnd end = FillChunk(job->settings, ChunkOf(job, chunk), HashChunkSize, &filled, &error, job->cancelled);
+        double start = JobClockSeconds();
+        ChunkEnd end = FillChunk(job->settings, ChunkOf(job, chunk), HashChunkSize, &filled, &readError,
+                                 job->cancelled);
+        job->readSeconds += JobClockSeconds() - start;
+        job->bytesRead += filled;
         LockJobSync(job->sync);
         if (end == ChunkReadFailed)
             job->readFailed = true;
@@ -200,6 +372,7 @@ static void RunReader(void* argument)
             job->inputEnded = true;
         UnlockJobSync(job->sync);
         WakeJobSignal(job->sync, ChunkReadySignal);
+        WakeJobSignal(job->sync, Md2Signal);
         if (end != ChunkFull)
             break;
     }
@@ -208,9 +381,10 @@ static void RunReader(void* argument)
         JoinJobThread(job->worker[i].thread);
         finished += job->worker[i].rows.finished;
     }
-    HashJobStatus status = EndStatus(job->readFailed, job->inputEnded, finished, CountRows(job->settings.rows));
+    uint32_t error = 0;
+    HashJobStatus status = EndStatus(job, finished, readError, &error);
     const HashJobListener& listener = job->settings.listener;
-    listener.ended(listener.context, status, status == HashJobReadFailed ? error : 0);
+    listener.ended(listener.context, status, error);
     LockJobSync(job->sync);
     job->ended = true;
     bool released = job->released;
@@ -219,21 +393,29 @@ static void RunReader(void* argument)
         FreeJob(job);
 }
 
-// MD2 on a worker of its own; the other rows shared among the remaining
-// cores (at least one worker), the costliest first, each to the worker with
-// the least work so far.
+// MD2 on a worker of its own; the other rows shared among the cores, the
+// costliest first, each to the worker with the least work so far. Where MD2
+// may read on its own, the others take every core and MD2 gives way while
+// they all have work: they run as fast as they would alone, and MD2 loses
+// only the short time they take. Otherwise all go at MD2's pace, and MD2
+// keeps a core to itself.
 static void ShareRows(HashJob* job)
 {
     uint32_t rows = job->settings.rows & AllDigestRows;
+    bool md2 = (rows >> Md2Row) & 1;
+    rows &= ~(1u << Md2Row);
+    bool readsAgain = md2 && rows != 0 && job->settings.readAt != NULL && job->settings.unchanged != NULL;
     job->workerCount = 0;
-    if (rows & (1u << Md2Row)) {
-        HashRows& md2 = job->worker[job->workerCount++].rows;
-        md2.count = 1;
-        md2.row[0] = Md2Row;
-        rows &= ~(1u << Md2Row);
+    if (md2) {
+        HashWorker& worker = job->worker[job->workerCount++];
+        worker.rows.count = 1;
+        worker.rows.row[0] = Md2Row;
+        job->md2.worker = readsAgain ? &worker : NULL;
+        job->md2.yields = readsAgain;
     }
     uint32_t cores = CountJobProcessors();
-    uint32_t groups = cores > job->workerCount + 1 ? cores - job->workerCount : 1;
+    job->processors = cores;
+    uint32_t groups = readsAgain ? cores : cores > job->workerCount + 1 ? cores - job->workerCount : 1;
     uint32_t others = CountRows(rows);
     if (groups > others)
         groups = others;
@@ -258,25 +440,28 @@ static void ShareRows(HashJob* job)
 
 HashJob* StartHashJob(const HashJobSettings* settings)
 {
-    // All zero: no thread, no chunk, nothing ended; the flag false.
+    // All zero: no thread, no chunk, nothing ended, MD2 not failed; the flag false.
     HashJob* job = static_cast<HashJob*>(calloc(1, sizeof(HashJob)));
     if (!job)
         return nullptr;
+    job->settings = *settings;
+    ShareRows(job);
     job->ring = static_cast<uint8_t*>(malloc((size_t)HashChunkCount * HashChunkSize));
+    if (job->md2.worker)
+        job->md2.chunk = static_cast<uint8_t*>(malloc(HashChunkSize));
     job->sync = CreateJobSync();
-    if (!job->ring || !job->sync) {
+    if (!job->ring || !job->sync || (job->md2.worker && !job->md2.chunk)) {
         FreeJob(job);
         return nullptr;
     }
-    job->settings = *settings;
-    ShareRows(job);
     // The workers first: until the reader publishes a chunk they only wait,
     // so a job whose reader cannot start ends without a call.
     uint32_t started = 0;
     for (; started < job->workerCount; started++) {
-        job->worker[started].job = job;
-        job->worker[started].thread = StartJobThread(RunWorker, &job->worker[started]);
-        if (!job->worker[started].thread)
+        HashWorker& worker = job->worker[started];
+        worker.job = job;
+        worker.thread = StartJobThread(&worker == job->md2.worker ? RunMd2Worker : RunWorker, &worker);
+        if (!worker.thread)
             break;
     }
     if (started == job->workerCount)
@@ -298,6 +483,7 @@ void CancelHashJob(HashJob* job)
     UnlockJobSync(job->sync);
     WakeJobSignal(job->sync, ChunkReadySignal);
     WakeJobSignal(job->sync, SlotFreeSignal);
+    WakeJobSignal(job->sync, Md2Signal);
 }
 
 void WaitHashJob(HashJob* job)
@@ -343,7 +529,9 @@ HashJobStatus RunHashJob(const HashJobSettings* settings, uint32_t* error)
     } while (end == ChunkFull);
     if (end == InputEnded)
         FinishRows(&rows, never, listener);
-    HashJobStatus status = EndStatus(end == ChunkReadFailed, end == InputEnded, rows.finished, rows.count);
+    HashJobStatus status = end == ChunkReadFailed                                ? HashJobReadFailed
+                           : end == InputEnded && rows.finished == rows.count ? HashJobCompleted
+                                                                              : HashJobCancelled;
     if (status != HashJobReadFailed)
         *error = 0;
     listener.ended(listener.context, status, *error);

@@ -5,9 +5,9 @@
 #pragma once
 #include <stdint.h>
 
-// A lock and two conditions waited on under it.
+// A lock and the conditions waited on under it.
 struct JobSync;
-enum JobSignal { ChunkReadySignal, SlotFreeSignal, JobSignalCount };
+enum JobSignal { ChunkReadySignal, SlotFreeSignal, Md2Signal, JobSignalCount };
 
 JobSync* CreateJobSync();  // NULL when out of memory
 void DestroyJobSync(JobSync* sync);
@@ -30,3 +30,6 @@ void DetachJobThread(JobThread* thread);
 
 // Processors the system lets this process run on, at least 1.
 uint32_t CountJobProcessors();
+
+// Seconds on a clock that only goes forward, from some fixed moment.
+double JobClockSeconds();

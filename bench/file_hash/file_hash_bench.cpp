@@ -139,7 +139,7 @@ double HashFile(const char* path, uint32_t rows, bool threaded, RunRecord* recor
         return -1;
     record->bytes = 0;
     record->status = HashJobCancelled;
-    HashJobSettings settings;
+    HashJobSettings settings = {};
     settings.read = ReadFromFile;
     settings.source = file;
     settings.expectedSize = 0;

@@ -83,3 +83,11 @@ uint32_t CountJobProcessors()
             count++;
     return count > 0 ? count : 1;
 }
+
+double JobClockSeconds()
+{
+    LARGE_INTEGER now, frequency;
+    QueryPerformanceCounter(&now);
+    QueryPerformanceFrequency(&frequency);
+    return double(now.QuadPart) / double(frequency.QuadPart);
+}

@@ -3,6 +3,8 @@
 // box's colours asked for as the edit control asks for them when it paints.
 #include <algorithm>
 #include "dialog_fixture.h"
+#include <commctrl.h>
+#include "balloon.h"
 #include "resource_ids.h"
 
 namespace {
@@ -109,6 +111,14 @@ const PasteCase kPastes[] = {
     {L"12345678", "D..DD......"},  // Adler32, CRC32 and CRC32b have 8 digits
     {L"1234", "..........."},
     {L"just some words", "..........."},
+    // What pages and tools around a hash add, with the spaces and quotes of typography.
+    {L"\u201C900150983cd24fb0d6963f7d28e17f72\u201D", ".......M..."},
+    {L"MD5:\u00A0900150983cd24fb0d6963f7d28e17f72", ".......M..."},
+    {L"sha256:ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ae", "..........D"},
+    {L"SHA1 hash of \u65E5\u672C.txt:\r\na9993e364706816aba3e25717850c26c9cd0d89d\r\n"
+     L"CertUtil: -hashfile command completed successfully.\r\n", ".........M."},
+    {L"123e4567-e89b-12d3-a456-426614174000", "..........."},
+    {L"900150983cd24fb0d6963f7d28e17f72\u2026", "..........."},
 };
 
 TEST_F(ClipboardMatch, ResultsOfTypedTextAgainstCopiedTexts)
@@ -152,31 +162,87 @@ TEST_F(ClipboardMatch, Sha256BoxIsMarkedToo)
 }
 
 // A large file is hashed in the background, its boxes showing progress until
-// each result arrives: nothing is marked until all eleven are there, not the
-// marks of the text before it, nor a fast row that already equals the hash.
-TEST_F(ClipboardMatch, NothingMarkedWhileAFileIsHashing)
+// each result arrives: a box is marked as soon as its own result is shown,
+// while MD2's box still shows progress, and never with the marks of the text
+// before the file.
+TEST_F(ClipboardMatch, EachResultMarkedAsItArrives)
 {
-    std::string content(2 << 20, '\0');  // above the size hashed on the window thread
+    std::string content(24 << 20, '\0');  // past the job's ring, so MD2 ends well after the others
     for (size_t i = 0; i < content.size(); i++)
         content[i] = char(i * 131 + (i >> 12));
-    std::string adler32 = ExpectedResults(content)[0];
+    std::vector<std::string> expected = ExpectedResults(content);
+    std::string adler32 = expected[0];
     Paste(std::wstring(adler32.begin(), adler32.end()));
     Type("abc");
     ASSERT_EQ("D..DD......", MarksAfterMessages("D..DD......"));
     Drop({WriteFile("large.bin", content)});
-    int progressSeen = 0;
-    for (int attempt = 0; attempt < 3000 && Results() != ExpectedResults(content); attempt++) {
+    int progressSeen = 0, markedWhileMd2Runs = 0;
+    for (int attempt = 0; attempt < 6000 && Results() != expected; attempt++) {
         std::vector<std::string> results = Results();
         if (std::any_of(results.begin(), results.end(), [](const std::string& text) { return text.find('%') != std::string::npos; })) {
             progressSeen++;
-            EXPECT_EQ("...........", Marks()) << "while showing " << testing::PrintToString(results);
+            bool adlerShown = results[0] == adler32;
+            EXPECT_EQ(adlerShown ? "M.........." : "...........", Marks())
+                << "while showing " << testing::PrintToString(results);
+            markedWhileMd2Runs += adlerShown && results[5].find('%') != std::string::npos;
         }
         PumpMessages();
         Sleep(5);
     }
     EXPECT_GT(progressSeen, 0) << "the file was not hashed in the background";
-    EXPECT_EQ(ExpectedResults(content), Results());
+    EXPECT_GT(markedWhileMd2Runs, 0) << "Adler32 was not marked before MD2's result came";
+    EXPECT_EQ(expected, Results());
     EXPECT_EQ("M..........", MarksAfterMessages("M.........."));
+}
+
+// The words of the marks come as a balloon at the last marked box while the
+// window is in front; else once it comes to the front.
+TEST_F(ClipboardMatch, WordsWhenTheWindowIsInFront)
+{
+    Type("abc");
+    SetForegroundWindow(window);
+    Paste(L"900150983cd24fb0d6963f7d28e17f73");
+    ASSERT_EQ(".....DDD...", MarksAfterMessages(".....DDD..."));
+    Balloon balloon = ShownBalloon();
+    EXPECT_TRUE(balloon.shown);
+    EXPECT_EQ(L"Clipboard hash matches none of the 32-digit results", balloon.text);
+    EXPECT_EQ(TTI_ERROR, balloon.icon);
+
+    // Another program in front (a window of this test stands for it): the
+    // words wait, and come when the window is in front again.
+    HWND other = CreateWindowExA(0, "STATIC", "other", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, NULL, NULL, NULL, NULL);
+    ASSERT_NE(nullptr, other);
+    SetForegroundWindow(other);
+    SendMessageA(window, WM_TIMER, BalloonTimer, 0);  // the last balloon's time is up
+    Paste(L"SHA-256: BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD");
+    EXPECT_EQ("..........M", MarksAfterMessages("..........M"));
+    EXPECT_FALSE(ShownBalloon().shown) << Utf8(ShownBalloon().text);
+    SetForegroundWindow(window);
+    EXPECT_TRUE(PumpUntil([&] { return ShownBalloon().shown; }, 5));
+    EXPECT_EQ(L"Clipboard hash matches SHA-256", ShownBalloon().text);
+    EXPECT_EQ(TTI_INFO, ShownBalloon().icon);
+    DestroyWindow(other);
+
+    // Words that no longer hold are taken back.
+    Paste(L"2024-01-02");
+    EXPECT_EQ("...........", MarksAfterMessages("..........."));
+    EXPECT_FALSE(ShownBalloon().shown) << Utf8(ShownBalloon().text);
+}
+
+// A marked box that takes the focus says its words again, for a screen reader.
+TEST_F(ClipboardMatch, FocusOnAMarkedBoxSaysItsWords)
+{
+    Type("abc");
+    SetForegroundWindow(window);
+    Paste(L"MD5 (abc.txt) = 900150983cd24fb0d6963f7d28e17f72");
+    ASSERT_EQ(".......M...", MarksAfterMessages(".......M..."));
+    SendMessageA(window, WM_TIMER, BalloonTimer, 0);
+    ASSERT_FALSE(ShownBalloon().shown);
+    SetFocus(GetDlgItem(window, IDC_SHA1));
+    EXPECT_FALSE(ShownBalloon().shown) << "an unmarked box said " << Utf8(ShownBalloon().text);
+    SetFocus(GetDlgItem(window, IDC_MD5));
+    EXPECT_TRUE(ShownBalloon().shown);
+    EXPECT_EQ(L"Clipboard hash matches MD5", ShownBalloon().text);
 }
 
 // Marking colours the boxes only: the texts and the report stay as they were.

@@ -172,6 +172,26 @@ bool IsPercent(const std::string& text)
     return digits > 0 && digits != std::string::npos && text.substr(digits) == " %" && std::stoi(text) <= 99;
 }
 
+// MD2's progress, which may go on to say how long is left: "37 %, about 40 s
+// left" or "37 %, about 4 min left". The seconds left, or -1 for no estimate.
+int Md2SecondsLeft(const std::string& text)
+{
+    size_t comma = text.find(", about ");
+    if (comma == std::string::npos)
+        return IsPercent(text) ? -1 : -2;
+    unsigned amount = 0;
+    char unit[8] = "";
+    if (!IsPercent(text.substr(0, comma)) ||
+        sscanf(text.c_str() + comma, ", about %u %7s left", &amount, unit) != 2)
+        return -2;
+    return std::string(unit) == "s" ? int(amount) : std::string(unit) == "min" ? int(amount) * 60 : -2;
+}
+
+bool IsProgress(const std::string& text, int row)
+{
+    return row == 5 ? Md2SecondsLeft(text) >= -1 : IsPercent(text);
+}
+
 // Files larger than what is hashed before the drop returns: a file of 4 GiB
 // and more, whose low 32 bits say 3 bytes, and one larger than any block a
 // 32-bit process could allocate. Each shows progress while it runs (it would
@@ -200,6 +220,15 @@ protected:
             EXPECT_TRUE(IsPercent(text)) << "\"" << text << "\"";
     }
 
+    bool ShowsProgress() const
+    {
+        std::vector<std::string> results = Results();
+        for (int row = 0; row < 11; row++)
+            if (!IsProgress(results[row], row))
+                return false;
+        return true;
+    }
+
     bool SomeRowHasMoved() const
     {
         for (const std::string& text : Results())
@@ -218,8 +247,7 @@ TEST_F(LargeFile, ShowsProgressUntilAnEditDropsIt)
         SCOPED_TRACE(size);
         StartHashing(Make(size > 0xFFFFFFFF ? "huge.bin" : "large.bin", size));
         EXPECT_TRUE(PumpUntil([&] { return SomeRowHasMoved(); }, 30)) << "no progress: " << Results()[0];
-        for (const std::string& text : Results())
-            EXPECT_TRUE(IsPercent(text)) << "\"" << text << "\"";
+        EXPECT_TRUE(ShowsProgress()) << testing::PrintToString(Results());
         Type("abc");
         EXPECT_EQ(ExpectedResults("abc"), Results());
         // Whatever the dropped job still had on its way is not shown.
@@ -238,6 +266,45 @@ TEST_F(LargeFile, ResultsArriveRowByRowAndMatch)
     EXPECT_TRUE(PumpUntil([&] { return ResultsAreHex(); }, 60)) << Results()[5];
     EXPECT_EQ(path, Text(IDC_INPUT));
     EXPECT_EQ(ExpectedResults(content), Results());
+}
+
+// Each box shows its result once its algorithm is done: the ten beside MD2
+// at reading speed, MD2's long after, its box showing progress meanwhile.
+TEST_F(LargeFile, OthersShowTheirResultsWhileMd2Runs)
+{
+    std::string content(40 << 20, '\0');  // past the job's ring of chunks
+    for (size_t i = 0; i < content.size(); i++)
+        content[i] = char((i * 2654435761u) >> 11);
+    std::vector<std::string> expected = ExpectedResults(content);
+    StartHashing(WriteFile("forty.bin", content));
+    std::vector<std::string> seen;
+    ASSERT_TRUE(PumpUntil([&] {
+        seen = Results();
+        return seen[10] == expected[10] || ResultsAreHex();
+    }, 60)) << "SHA-256: " << seen[10];
+    for (int row = 0; row < 11; row++) {
+        if (row != 5) {
+            EXPECT_TRUE(seen[row] == expected[row] || IsPercent(seen[row])) << row << ": " << seen[row];
+        }
+    }
+    EXPECT_TRUE(IsProgress(seen[5], 5)) << "MD2, as SHA-256's result came: " << seen[5];
+    EXPECT_TRUE(PumpUntil([&] { return ResultsAreHex(); }, 120)) << Results()[5];
+    EXPECT_EQ(expected, Results());
+}
+
+// MD2's box says about how long is left once it has gone on for a while: for
+// 1 GiB some tens of seconds at MD2's pace (some 20 MB/s on one core), more
+// than a few seconds on any processor, well under an hour however busy the machine.
+TEST_F(LargeFile, Md2SaysAboutHowLongIsLeft)
+{
+    StartHashing(Make("large.bin", LONGLONG(1) << 30));
+    int left = -1;
+    EXPECT_TRUE(PumpUntil([&] {
+        left = Md2SecondsLeft(Results()[5]);
+        return left >= 0;
+    }, 60)) << Results()[5];
+    EXPECT_GE(left, 5) << Results()[5];
+    EXPECT_LE(left, 3600) << Results()[5];
 }
 
 TEST_F(LargeFile, AnotherFileReplacesARunningOne)

@@ -1,5 +1,8 @@
 // The main dialog as built from its template, and its commands.
 #include "dialog_fixture.h"
+#include <commctrl.h>
+#include "given_files.h"
+#include "main_dialog.h"
 #include "own_manifest.h"
 #include "resource_ids.h"
 
@@ -167,16 +170,106 @@ TEST_F(MainDialog, OkCancelAndEmptyCommandDoNothing)
     EXPECT_FALSE(GetFileAttributesA("saved.txt") != INVALID_FILE_ATTRIBUTES);
 }
 
-// Only the first of several dropped files is hashed, and the handle is released.
+// Only the first of several dropped files is hashed, a balloon says how many
+// were not, and the handle is released.
 TEST_F(MainDialog, DropHashesTheFirstFileAndReleasesTheHandle)
 {
     std::string first = WriteFile("first.txt", "first file");
     std::string second = WriteFile("second.txt", "second file");
-    HGLOBAL drop = nullptr;
-    Drop({first, second}, &drop);
-    EXPECT_EQ(first, Text(IDC_INPUT));
-    EXPECT_EQ(ExpectedResults("first file"), Results());
-    EXPECT_EQ(UINT(GMEM_INVALID_HANDLE), GlobalFlags(drop)) << "the drop handle was not released";
+    const struct {
+        std::vector<std::string> paths;
+        const wchar_t* balloon;  // NULL: none
+    } drops[] = {
+        {{first, second}, L"1 more file was not hashed."},
+        {{first, second, second, first}, L"3 more files were not hashed."},
+        {{first}, NULL},
+    };
+    for (const auto& dropped : drops) {
+        SCOPED_TRACE(dropped.paths.size());
+        Type("");
+        HGLOBAL drop = nullptr;
+        Drop(dropped.paths, &drop);
+        EXPECT_EQ(first, Text(IDC_INPUT));
+        EXPECT_EQ(ExpectedResults("first file"), Results());
+        EXPECT_EQ(UINT(GMEM_INVALID_HANDLE), GlobalFlags(drop)) << "the drop handle was not released";
+        Balloon balloon = ShownBalloon();
+        EXPECT_EQ(dropped.balloon != NULL, balloon.shown);
+        if (dropped.balloon != NULL) {
+            EXPECT_EQ("Only the first file was hashed", balloon.title);
+            EXPECT_EQ(TTI_INFO, balloon.icon);
+            EXPECT_EQ(dropped.balloon, balloon.text);
+        }
+    }
+}
+
+// Files named on the command line reach the dialog as its creation parameter
+// and are hashed once it shows, as a dropped file is: a relative path from
+// the working folder; a missing one, a device or a path too long for the
+// Input box leave the window empty, with a balloon that says why.
+class GivenOnTheCommandLine : public DialogFixture {
+protected:
+    // The dialog made again with these paths, its posted start-up handled.
+    void StartWith(const std::vector<std::wstring>& paths)
+    {
+        DestroyWindow(window);
+        pointers.clear();
+        for (const std::wstring& path : paths)
+            pointers.push_back(path.c_str());
+        files = {pointers.data(), uint32_t(pointers.size())};
+        window = CreateDialogParamA(GetModuleHandleA(NULL), MAKEINTRESOURCEA(IDD_MAIN), NULL, MainDialogProc,
+                                    reinterpret_cast<LPARAM>(&files));
+        ASSERT_NE(nullptr, window);
+        PumpUntil([] { return false; }, 0.3);
+    }
+
+    std::vector<const wchar_t*> pointers;
+    GivenFiles files;
+};
+
+TEST_F(GivenOnTheCommandLine, RelativePathIsHashedFromTheWorkingFolder)
+{
+    WriteFile("named here.txt", "named on the command line");
+    StartWith({L"named here.txt", L"other.txt"});
+    EXPECT_EQ(PathOf("named here.txt"), Text(IDC_INPUT));
+    EXPECT_EQ(ExpectedResults("named on the command line"), Results());
+    Balloon balloon = ShownBalloon();
+    EXPECT_TRUE(balloon.shown);
+    EXPECT_EQ(L"1 more file was not hashed.", balloon.text);
+}
+
+TEST_F(GivenOnTheCommandLine, RefusedPathLeavesTheWindowEmpty)
+{
+    const struct {
+        std::wstring path;
+        DWORD error;
+    } refusals[] = {
+        {WideFolder() + L"\\missing.bin", ERROR_FILE_NOT_FOUND},
+        {L"CON", ERROR_INVALID_NAME},
+        {L"\\\\.\\PhysicalDrive0", ERROR_INVALID_NAME},
+        {WideFolder() + L"\\" + std::wstring(600, L'x'), ERROR_FILENAME_EXCED_RANGE},
+    };
+    for (const auto& refused : refusals) {
+        SCOPED_TRACE(Utf8(refused.path.substr(0, 80)));
+        StartWith({refused.path});
+        EXPECT_EQ("", Text(IDC_INPUT));
+        EXPECT_EQ(std::vector<std::string>(11, ""), Results());
+        Balloon balloon = ShownBalloon();
+        ASSERT_TRUE(balloon.shown);
+        EXPECT_EQ("This file cannot be hashed", balloon.title);
+        EXPECT_EQ(TTI_ERROR, balloon.icon);
+        std::wstring reason = SystemReason(refused.error);
+        ASSERT_FALSE(reason.empty());
+        EXPECT_EQ(reason, balloon.text.substr(balloon.text.find(L'\n') + 1)) << Utf8(balloon.text);
+    }
+}
+
+// A dialog made without files (as every other test makes it) reads nothing.
+TEST_F(GivenOnTheCommandLine, NoneGivenNothingHashed)
+{
+    StartWith({});
+    EXPECT_EQ("", Text(IDC_INPUT));
+    EXPECT_EQ(std::vector<std::string>(11, ""), Results());
+    EXPECT_FALSE(ShownBalloon().shown);
 }
 
 TEST_F(MainDialog, SecondDropReplacesTheFirst)

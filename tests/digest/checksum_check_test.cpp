@@ -49,6 +49,7 @@ protected:
     std::vector<Verdict> verdicts;
     std::vector<std::string> events;      // "listed N" and "checked N", as they came
     std::vector<std::string> hashed;      // targets in the order they were handed out
+    std::vector<uint64_t> md2Entries;     // of each target, where MD2's progress shows
     std::vector<int> rowOrder = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};   // the order results come in
     CheckSummary summary = {};
     ChecksumSpacing spacingAfter = SpacingUndecided;
@@ -101,6 +102,7 @@ protected:
                 if (targets[i].text)
                     name = "text:" + name;
                 hashed.push_back(name);
+                md2Entries.push_back(TargetEntryOfRow(check, first + i, Md2));
                 auto found = files.find(name);
                 if (found == files.end()) {
                     TargetEnded(check, first + i, TargetMissing, 2);
@@ -201,6 +203,9 @@ TEST_F(Checker, EachVerdictAsSoonAsItsAlgorithmIsDone)
     verdicts.clear();
     Check(list, false, true);
     EXPECT_EQ((std::vector<Verdict>{{1, Ok, "a", false}, {2, Ok, "a", false}}), verdicts);
+    // MD2's progress shows on its own line: the first, then the second.
+    Check(Line(kMd5A, "a") + "MD2 (a) = " + kMd5A + "\n" + Line(kMd5B, "b"));
+    EXPECT_EQ((std::vector<uint64_t>{0, 0, 1, 2}), md2Entries);
 }
 
 // Memory is fixed: a list longer than a batch is read batch by batch, and a

@@ -1,6 +1,9 @@
 // The file-hash job: results equal to the one-shot functions whatever the
 // reads return, progress, cancel from another thread, a read error part-way,
 // the empty input, and the same calls from RunHashJob as from the threads.
+// Where the input can be read again, MD2 reads on its own: the others end at
+// reading speed, MD2 never reports a result over an input that changed, and a
+// slow input keeps it in the one reading.
 #include <gtest/gtest.h>
 #include <stdint.h>
 #include <string.h>
@@ -8,6 +11,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 #include "digest.h"
 #include "digest_stream.h"
@@ -22,8 +26,23 @@ namespace {
 
 const uint64_t kNever = UINT64_MAX;
 
+// Holds the second reading back until the test opens it.
+struct Gate {
+    std::mutex lock;
+    std::condition_variable opened;
+    bool open = false;
+
+    void Open()
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        open = true;
+        opened.notify_all();
+    }
+};
+
 // An input in memory that answers with short reads of uneven sizes, can fail
-// at a given offset, or never end.
+// at a given offset, or never end; read again at any offset (readAt), it can
+// fail there, be found shorter, or be said to have changed.
 struct MemorySource {
     const uint8_t* data;
     uint64_t size;
@@ -32,16 +51,30 @@ struct MemorySource {
     uint32_t failCode;
     bool endless;             // zeros for ever
     uint32_t reads;
+    // The reading again, on MD2's thread; the test reads the counts after the job.
+    uint64_t sizeAgain = kNever;        // the input's size as the reading again finds it
+    uint64_t failAgainAt = kNever;      // a read again at or past this offset fails with failCode
+    bool changed = false;               // `unchanged` says no
+    Gate* gate = nullptr;               // every read again waits for it
+    uint64_t bytesPerSecond = 0;        // the first reading's pace, as a slow medium's; 0: no limit
+    uint32_t readsAgain = 0;
+    uint32_t unchangedCalls = 0;
 };
 
 const uint32_t kReadSizes[] = {1, 4093, 70001, 3, 1 << 20, 65536, 511, 300000};
 
+uint64_t UnevenReadSize(uint32_t count, uint32_t capacity)
+{
+    uint64_t want = kReadSizes[count % (sizeof kReadSizes / sizeof kReadSizes[0])];
+    return want < capacity ? want : capacity;
+}
+
 int64_t ReadMemory(void* context, uint8_t* buffer, uint32_t capacity, uint32_t* error)
 {
     MemorySource* source = static_cast<MemorySource*>(context);
-    uint64_t want = kReadSizes[source->reads++ % (sizeof kReadSizes / sizeof kReadSizes[0])];
-    if (want > capacity)
-        want = capacity;
+    uint64_t want = UnevenReadSize(source->reads++, capacity);
+    if (source->bytesPerSecond > 0)
+        std::this_thread::sleep_for(std::chrono::microseconds(want * 1000000 / source->bytesPerSecond));
     if (source->endless) {
         memset(buffer, 0, want);
         return (int64_t)want;
@@ -59,6 +92,36 @@ int64_t ReadMemory(void* context, uint8_t* buffer, uint32_t capacity, uint32_t* 
     return (int64_t)count;
 }
 
+int64_t ReadMemoryAt(void* context, uint64_t offset, uint8_t* buffer, uint32_t capacity, uint32_t* error)
+{
+    MemorySource* source = static_cast<MemorySource*>(context);
+    if (source->gate != nullptr) {
+        std::unique_lock<std::mutex> hold(source->gate->lock);
+        source->gate->opened.wait(hold, [&] { return source->gate->open; });
+    }
+    uint64_t want = UnevenReadSize(source->readsAgain++, capacity);
+    if (source->endless) {
+        memset(buffer, 0, want);
+        return (int64_t)want;
+    }
+    if (offset >= source->failAgainAt) {
+        *error = source->failCode;
+        return -1;
+    }
+    uint64_t size = source->sizeAgain < source->size ? source->sizeAgain : source->size;
+    uint64_t left = offset < size ? size - offset : 0;
+    uint64_t count = want < left ? want : left;
+    memcpy(buffer, source->data + offset, count);
+    return (int64_t)count;
+}
+
+bool MemoryUnchanged(void* context)
+{
+    MemorySource* source = static_cast<MemorySource*>(context);
+    source->unchangedCalls++;
+    return !source->changed;
+}
+
 MemorySource SourceOver(const std::vector<uint8_t>& data)
 {
     return MemorySource{data.data(), data.size(), 0, kNever, 0, false, 0};
@@ -74,6 +137,7 @@ struct Recorder {
     bool progressWentBack = false;
     std::string result[DigestCount];
     uint32_t finishedCalls[DigestCount] = {};
+    std::vector<uint32_t> finishedOrder;
     uint32_t endedCalls = 0;
     bool callAfterEnded = false;
     HashJobStatus status = HashJobCompleted;
@@ -99,6 +163,8 @@ void OnFinished(void* context, uint32_t row, const char* hex)
     r->callAfterEnded |= r->endedCalls > 0;
     r->result[row] = hex;
     r->finishedCalls[row]++;
+    r->finishedOrder.push_back(row);
+    r->changed.notify_all();
 }
 
 void OnEnded(void* context, HashJobStatus status, uint32_t error)
@@ -120,10 +186,15 @@ uint32_t CountOf(uint32_t rows)
     return count;
 }
 
-HashJobSettings SettingsFor(MemorySource* source, uint32_t rows, Recorder* recorder)
+// With `readAgain`, the job may read the input a second time for MD2.
+HashJobSettings SettingsFor(MemorySource* source, uint32_t rows, Recorder* recorder, bool readAgain = false)
 {
-    HashJobSettings settings;
+    HashJobSettings settings = {};
     settings.read = ReadMemory;
+    if (readAgain) {
+        settings.readAt = ReadMemoryAt;
+        settings.unchanged = MemoryUnchanged;
+    }
     settings.source = source;
     settings.expectedSize = source->size;
     settings.rows = rows;
@@ -192,21 +263,23 @@ const InputCase kInputs[] = {
     {HashChunkSize * 7 / 2, 1u << Md2Row},
     {HashChunkSize * (HashChunkCount + 1) + 5, AllDigestRows},
     {HashChunkSize * (HashChunkCount + 3) + 77, kWithoutMd2},
+    {HashChunkSize * (HashChunkCount + 6) + 3, (1u << Md2Row) | (1u << Adler32Row)},
     {100000, (1u << Crc16Row) | (1u << Sha256Row)},
 };
 
-// Both forms: the job's threads, and RunHashJob on this thread.
+// Every form: the job's threads in one reading and where the input can be
+// read again, and RunHashJob on this thread.
 TEST(HashJob, ResultsEqualOneShotThroughUnevenReads)
 {
     for (const InputCase& c : kInputs) {
         SCOPED_TRACE(testing::Message() << c.length << " bytes, rows " << std::hex << c.rows);
         std::vector<uint8_t> data = NoiseBytes(c.length, c.length + 11);
         std::vector<std::string> expected = OneShotResults(c.rows, data);
-        {
-            SCOPED_TRACE("StartHashJob");
+        for (bool readAgain : {false, true}) {
+            SCOPED_TRACE(readAgain ? "StartHashJob, reading again" : "StartHashJob");
             MemorySource source = SourceOver(data);
             Recorder recorder;
-            RunThreaded(SettingsFor(&source, c.rows, &recorder));
+            RunThreaded(SettingsFor(&source, c.rows, &recorder, readAgain));
             ExpectResults(recorder, c.rows, data.size(), expected);
         }
         {
@@ -235,7 +308,8 @@ TEST(HashJob, ReadErrorPartWay)
             source.failAt = failAt;
             source.failCode = 23;
             Recorder recorder;
-            HashJobSettings settings = SettingsFor(&source, AllDigestRows, &recorder);
+            // Where MD2 could read again, a failed first reading still ends it.
+            HashJobSettings settings = SettingsFor(&source, AllDigestRows, &recorder, threaded);
             if (threaded) {
                 RunThreaded(settings);
             } else {
@@ -256,18 +330,29 @@ TEST(HashJob, ReadErrorPartWay)
 // then ends at once, with no result.
 TEST(HashJob, CancelFromAnotherThread)
 {
-    const uint32_t rowSets[] = {AllDigestRows, 1u << Md2Row, kWithoutMd2};
-    for (uint32_t rows : rowSets) {
-        SCOPED_TRACE(testing::Message() << "rows " << std::hex << rows);
+    struct CancelCase {
+        uint32_t rows;
+        bool readAgain;
+    };
+    // The last: MD2 reading on its own, far behind the others.
+    const CancelCase cases[] = {
+        {AllDigestRows, false}, {1u << Md2Row, false}, {kWithoutMd2, false}, {AllDigestRows, true}};
+    for (const CancelCase& c : cases) {
+        uint32_t rows = c.rows;
+        SCOPED_TRACE(testing::Message() << "rows " << std::hex << rows << (c.readAgain ? ", reading again" : ""));
         MemorySource source = {nullptr, 0, 0, kNever, 0, true, 0};
         Recorder recorder;
-        HashJobSettings settings = SettingsFor(&source, rows, &recorder);
+        HashJobSettings settings = SettingsFor(&source, rows, &recorder, c.readAgain);
         HashJob* job = StartHashJob(&settings);
         ASSERT_NE(nullptr, job);
         {
-            // Well into the input: several chunks through every worker.
+            // Well into the input: several chunks through every worker, and
+            // with MD2 reading again, the others past twice the ring.
+            const uint64_t ahead = c.readAgain ? 2 * HashChunkCount * (uint64_t)HashChunkSize : 0;
             std::unique_lock<std::mutex> hold(recorder.lock);
-            recorder.changed.wait(hold, [&] { return recorder.progressCalls >= 3 * CountOf(rows); });
+            recorder.changed.wait(hold, [&] {
+                return recorder.progressCalls >= 3 * CountOf(rows) && recorder.progress[Sha256Row] >= ahead;
+            });
         }
         auto cancelledAt = std::chrono::steady_clock::now();
         CancelHashJob(job);
@@ -280,6 +365,91 @@ TEST(HashJob, CancelFromAnotherThread)
         EXPECT_FALSE(recorder.progressWentBack);
         // A slice of MD2 takes milliseconds; a second means a worker ran on.
         EXPECT_LT(seconds, 1.0) << "ended " << seconds << " s after the cancel";
+    }
+}
+
+// Starts a job over `source` that may read again, whose reading again waits
+// at the source's gate, and waits until every row but MD2 has its result.
+// True when they all came while MD2's own reading was held.
+bool StartAndWaitForAllButMd2(MemorySource* source, Recorder* recorder, HashJob** job)
+{
+    HashJobSettings settings = SettingsFor(source, AllDigestRows, recorder, true);
+    *job = StartHashJob(&settings);
+    if (*job == nullptr)
+        return false;
+    std::unique_lock<std::mutex> hold(recorder->lock);
+    bool others = recorder->changed.wait_for(hold, std::chrono::seconds(60), [&] {
+        return recorder->finishedOrder.size() >= CountOf(kWithoutMd2) || recorder->endedCalls > 0;
+    });
+    return others && recorder->finishedOrder.size() == CountOf(kWithoutMd2) &&
+           recorder->finishedCalls[Md2Row] == 0 && recorder->endedCalls == 0;
+}
+
+// The others end at reading speed: all their results come while MD2's own
+// reading is held back, and MD2's comes last, once it may read on.
+TEST(HashJob, OthersEndWhileMd2ReadsOnItsOwn)
+{
+    std::vector<uint8_t> data = NoiseBytes(HashChunkSize * HashChunkCount * 2 + 12345, 5);
+    Gate gate;
+    MemorySource source = SourceOver(data);
+    source.gate = &gate;
+    Recorder recorder;
+    HashJob* job = nullptr;
+    bool othersFirst = StartAndWaitForAllButMd2(&source, &recorder, &job);
+    gate.Open();
+    ASSERT_NE(nullptr, job);
+    WaitHashJob(job);
+    EXPECT_TRUE(othersFirst) << recorder.finishedOrder.size() << " results before MD2 could read again, MD2's "
+                             << (recorder.finishedCalls[Md2Row] ? "among them" : "not");
+    ExpectResults(recorder, AllDigestRows, data.size(), OneShotResults(AllDigestRows, data));
+    EXPECT_EQ(uint32_t(Md2Row), recorder.finishedOrder.back());
+    EXPECT_GT(source.readsAgain, 0u);
+    EXPECT_EQ(1u, source.unchangedCalls);
+}
+
+// MD2, reading again, finds the input changed or cannot read it: the others'
+// results stand, MD2 reports none, and the end says why.
+TEST(HashJob, Md2GivesNoResultOverAChangedOrUnreadableInput)
+{
+    struct AgainCase {
+        const char* name;
+        uint64_t sizeAgain;
+        uint64_t failAgainAt;
+        bool changed;
+        HashJobStatus status;
+        uint32_t error;
+    };
+    const AgainCase cases[] = {
+        {"size or time differ at MD2's end", kNever, kNever, true, HashJobInputChanged, 0},
+        {"shorter when read again", HashChunkSize * 5 + 7, kNever, false, HashJobInputChanged, 0},
+        {"a read again fails", kNever, HashChunkSize * 2 + 1, false, HashJobReadFailed, 31},
+    };
+    std::vector<uint8_t> data = NoiseBytes(HashChunkSize * HashChunkCount * 2 + 99, 6);
+    std::vector<std::string> expected = OneShotResults(kWithoutMd2, data);
+    for (const AgainCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Gate gate;
+        MemorySource source = SourceOver(data);
+        source.gate = &gate;
+        source.sizeAgain = c.sizeAgain;
+        source.failAgainAt = c.failAgainAt;
+        source.failCode = 31;
+        source.changed = c.changed;
+        Recorder recorder;
+        HashJob* job = nullptr;
+        bool othersFirst = StartAndWaitForAllButMd2(&source, &recorder, &job);
+        gate.Open();
+        ASSERT_NE(nullptr, job);
+        WaitHashJob(job);
+        EXPECT_TRUE(othersFirst);
+        EXPECT_EQ(1u, recorder.endedCalls);
+        EXPECT_EQ(c.status, recorder.status);
+        EXPECT_EQ(c.error, recorder.error);
+        EXPECT_FALSE(recorder.callAfterEnded);
+        EXPECT_EQ(0u, recorder.finishedCalls[Md2Row]);
+        EXPECT_EQ("", recorder.result[Md2Row]);
+        for (uint32_t row = 0; row < DigestCount; row++)
+            EXPECT_EQ(expected[row], recorder.result[row]) << DigestTable[row].name;
     }
 }
 

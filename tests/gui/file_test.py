@@ -14,6 +14,7 @@ text every 0.1 s while a file hashes. The results are checked against
 coreutils' md5sum, sha1sum and sha256sum and Python's zlib.
 """
 import os
+import re
 import subprocess
 import sys
 import time
@@ -65,7 +66,8 @@ def Peers(path=None, data=None):
 
 
 def Hashing(texts):
-    return any(text.endswith(" %") for text in texts[1:])
+    """Some box shows progress: "37 %", or MD2's "37 %, about 40 s left"."""
+    return any(re.fullmatch(r"\d+ %(, about \d+ (s|min) left)?", text) for text in texts[1:])
 
 
 def AllResults(texts):

@@ -3,7 +3,11 @@
 // answers with one line:
 //   texts          the Input text, then the eleven result texts, tab-separated
 //   centre ID      the screen centre of the main dialog's control ID
+//   rect ID        the screen rectangle (left top right bottom) of control ID; of the
+//                  main dialog's client area for 0
 //   balloon        1 and the balloon's text (line breaks as " | ") while one is shown, else 0
+//   balloonrect    1 and the balloon's screen rectangle while one is shown, else 0
+//   clip HEX       puts the text whose UTF-8 bytes HEX spells on the clipboard: ok, or busy
 //   about          1 and the About box's centre on screen while one is shown, else 0
 //   dialog         1 while the open-file dialog is shown, else 0
 //   open PATH      fills the open-file dialog's file name with PATH and presses Open: ok, or none
@@ -109,6 +113,57 @@ static void PrintBalloon()
     printf("1 %s\n", text.c_str());
 }
 
+static void PrintRect(RECT rect) { printf("%ld %ld %ld %ld\n", rect.left, rect.top, rect.right, rect.bottom); }
+
+static void PrintControlRect(int id)
+{
+    HWND main = MainWindow();
+    RECT rect = {};
+    if (id != 0) {
+        GetWindowRect(GetDlgItem(main, id), &rect);
+    } else {
+        GetClientRect(main, &rect);
+        MapWindowPoints(main, NULL, reinterpret_cast<POINT*>(&rect), 2);
+    }
+    PrintRect(rect);
+}
+
+static void PrintBalloonRect()
+{
+    HWND tip = FindShownWindow(L"tooltips_class32", NULL);
+    RECT rect = {};
+    if (tip != NULL)
+        GetWindowRect(tip, &rect);
+    printf("%d ", tip != NULL ? 1 : 0);
+    PrintRect(rect);
+}
+
+// The text comes as hex so that it may hold line breaks and any script.
+static void SetClipboard(const char* hex)
+{
+    std::string bytes;
+    for (size_t i = 0; hex[i] != 0 && hex[i + 1] != 0; i += 2)
+        bytes += char(strtoul(std::string(hex + i, 2).c_str(), NULL, 16));
+    int units = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), int(bytes.size()), NULL, 0);
+    HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, (units + 1) * sizeof(wchar_t));
+    wchar_t* wide = static_cast<wchar_t*>(GlobalLock(data));
+    MultiByteToWideChar(CP_UTF8, 0, bytes.data(), int(bytes.size()), wide, units);
+    wide[units] = 0;
+    GlobalUnlock(data);
+    for (int attempt = 0; attempt < 50; attempt++) {
+        if (OpenClipboard(NULL)) {
+            EmptyClipboard();
+            bool set = SetClipboardData(CF_UNICODETEXT, data) != NULL;
+            CloseClipboard();
+            printf(set ? "ok\n" : "busy\n");
+            return;
+        }
+        Sleep(20);
+    }
+    GlobalFree(data);
+    printf("busy\n");
+}
+
 static void ChooseInOpenDialog(const char* path)
 {
     HWND dialog = NULL;
@@ -198,8 +253,14 @@ int main()
             RECT rect;
             GetWindowRect(GetDlgItem(MainWindow(), atoi(argument)), &rect);
             printf("%ld %ld\n", (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+        } else if (strncmp(line, "rect ", 5) == 0) {
+            PrintControlRect(atoi(argument));
         } else if (strcmp(line, "balloon") == 0) {
             PrintBalloon();
+        } else if (strcmp(line, "balloonrect") == 0) {
+            PrintBalloonRect();
+        } else if (strncmp(line, "clip ", 5) == 0) {
+            SetClipboard(argument);
         } else if (strcmp(line, "about") == 0) {
             HWND about = FindShownWindow(L"#32770", L"About");
             RECT rect = {};

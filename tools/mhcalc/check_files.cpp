@@ -101,7 +101,7 @@ static void OnLineChecked(void* context, const CheckedLine* line)
             return;
         std::string path = ListedPath(line->name, line->nameLength);
         PrintError(QuoteName(path), line->verdict == VerdictRefused ? "not a regular file; not opened"
-                                                                    : strerror((int)line->error));
+                                                                    : DescribeInputError((int)line->error));
         if (verbosity != CheckStatusOnly)
             PrintVerdict(line, "FAILED open or read");
         return;
@@ -112,10 +112,11 @@ static void OnInputHashed(void* context, HashTarget* input, size_t index)
 {
     ListRun* run = static_cast<ListRun*>(context);
     uint32_t target = run->targetOf[index];
+    // Rows done before a failure keep their verdicts: only MD2 reads again.
+    for (int row = 0; row < DigestCount; row++)
+        if ((input->rows & (1u << row)) && input->hex[row][0] != '\0')
+            TargetRowHashed(run->check, target, row, input->hex[row]);
     if (input->outcome == HashOutcomeDone) {
-        for (int row = 0; row < DigestCount; row++)
-            if (input->rows & (1u << row))
-                TargetRowHashed(run->check, target, row, input->hex[row]);
         TargetEnded(run->check, target, TargetHashed, 0);
         return;
     }

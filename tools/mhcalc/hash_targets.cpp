@@ -80,7 +80,7 @@ static void Finish(RunningTarget* running, HashJobStatus status, uint32_t error)
 {
     HashTarget* target = running->target;
     target->outcome = status == HashJobCompleted ? HashOutcomeDone : HashOutcomeReadFailed;
-    target->error = (int)error;
+    target->error = status == HashJobInputChanged ? InputChangedError : (int)error;
     if (target->path != NULL)
         CloseInput(&running->file);
 }
@@ -97,7 +97,7 @@ static void Start(RunningTarget* running, HashTarget* target, EndSignal* signal)
         done.store(0, std::memory_order_relaxed);
     target->outcome = HashOutcomeDone;
     target->error = 0;
-    HashJobSettings settings;
+    HashJobSettings settings = {};
     settings.rows = target->rows;
     settings.listener = {running, OnProgress, OnFinished, OnEnded};
     if (target->path == NULL) {
@@ -114,6 +114,10 @@ static void Start(RunningTarget* running, HashTarget* target, EndSignal* signal)
             return;
         }
         settings.read = ReadInputChunk;
+        if (running->file.regular) {
+            settings.readAt = ReadInputChunkAt;
+            settings.unchanged = InputUnchanged;
+        }
         settings.source = &running->file;
         settings.expectedSize = running->file.size;
     }
@@ -178,6 +182,11 @@ static void WaitForEnd(RunningTarget* running, bool showProgress)
         running->job = NULL;
         Finish(running, running->status, running->error);
     }
+}
+
+const char* DescribeInputError(int error)
+{
+    return error == InputChangedError ? "file changed while it was read" : strerror(error);
 }
 
 static bool ReadsStandardInput(const HashTarget* target)

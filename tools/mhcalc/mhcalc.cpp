@@ -253,7 +253,7 @@ static void OnInputHashed(void* context, HashTarget* target, size_t index)
     PrintRun* run = static_cast<PrintRun*>(context);
     const Operand& operand = run->options->operands[index];
     if (target->outcome != HashOutcomeDone) {
-        fprintf(stderr, "mhcalc: %s: %s\n", QuoteName(operand.value).c_str(), strerror(target->error));
+        fprintf(stderr, "mhcalc: %s: %s\n", QuoteName(operand.value).c_str(), DescribeInputError(target->error));
         run->failed = true;
         return;
     }

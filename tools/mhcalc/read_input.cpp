@@ -24,6 +24,7 @@ bool OpenInput(const char* path, InputFile* input, int* error)
     else if (S_ISREG(info.st_mode)) {
         input->regular = true;
         input->size = (uint64_t)info.st_size;
+        input->modified = info.st_mtim;
     }
     if (failure != 0) {
         CloseInput(input);
@@ -58,6 +59,28 @@ int64_t ReadInputChunk(void* source, uint8_t* buffer, uint32_t capacity, uint32_
         }
     }
     return filled;
+}
+
+int64_t ReadInputChunkAt(void* source, uint64_t offset, uint8_t* buffer, uint32_t capacity, uint32_t* error)
+{
+    InputFile* input = static_cast<InputFile*>(source);
+    for (;;) {
+        ssize_t got = pread(input->fd, buffer, capacity, (off_t)offset);
+        if (got >= 0)
+            return got;
+        if (errno != EINTR) {
+            *error = (uint32_t)errno;
+            return -1;
+        }
+    }
+}
+
+bool InputUnchanged(void* source)
+{
+    InputFile* input = static_cast<InputFile*>(source);
+    struct stat info;
+    return fstat(input->fd, &info) == 0 && (uint64_t)info.st_size == input->size &&
+           info.st_mtim.tv_sec == input->modified.tv_sec && info.st_mtim.tv_nsec == input->modified.tv_nsec;
 }
 
 int64_t ReadTextChunk(void* source, uint8_t* buffer, uint32_t capacity, uint32_t*)
