@@ -16,6 +16,7 @@ struct ListCheckWorker {
     HWND window;
     WPARAM generation;
     HANDLE cancel;                             // manual reset, set by the window
+    FileSource list;
     wchar_t listPath[ListPathCapacity];
     uint32_t folderLength;                     // of listPath, up to its last backslash
     ChecksumCheck* check;
@@ -37,6 +38,18 @@ static JobThread* Worker;
 static HANDLE CancelEvent;
 
 static bool Cancelled(const ListCheckWorker* worker) { return WaitForSingleObject(worker->cancel, 0) == WAIT_OBJECT_0; }
+
+// The list read chunk by chunk, each read first looking whether the window has
+// gone: a long list of lines that name nothing ends at once too.
+static int64_t ReadList(void* source, uint8_t* buffer, uint32_t capacity, uint32_t* error)
+{
+    ListCheckWorker* worker = static_cast<ListCheckWorker*>(source);
+    if (Cancelled(worker)) {
+        *error = ERROR_CANCELLED;
+        return -1;
+    }
+    return ReadFileSource(&worker->list, buffer, capacity, error);
+}
 
 // Names in checksum files written on Linux are UTF-8; others are taken as ANSI.
 // A report's typed text in UTF-16LE is shown as such.
@@ -219,14 +232,14 @@ static void PostFailure(ListCheckWorker* worker, DWORD error)
         FreeCheckProgress(progress);
 }
 
-static void RunChecker(ListCheckWorker* worker, FileSource* list)
+static void RunChecker(ListCheckWorker* worker)
 {
     int bytes = WideCharToMultiByte(CP_UTF8, 0, worker->listPath, -1, worker->utf8, sizeof worker->utf8, NULL, NULL);
     if (bytes == 0)
         worker->utf8[0] = '\0';
     ChecksumCheckSettings settings = {};
-    settings.read = ReadFileSource;
-    settings.source = list;
+    settings.read = ReadList;
+    settings.source = worker;
     settings.listName = worker->utf8;
     settings.forcedRow = NoDigestRow;
     settings.pickExistingReading = true;
@@ -266,13 +279,12 @@ static void RunChecker(ListCheckWorker* worker, FileSource* list)
 static void RunWorker(void* argument)
 {
     ListCheckWorker* worker = static_cast<ListCheckWorker*>(argument);
-    FileSource list;
-    DWORD error = OpenFileSource(worker->listPath, &list);
+    DWORD error = OpenFileSource(worker->listPath, &worker->list);
     if (error != 0) {
         PostFailure(worker, error);
     } else {
-        RunChecker(worker, &list);
-        CloseFileSource(&list);
+        RunChecker(worker);
+        CloseFileSource(&worker->list);
     }
     free(worker);
 }
