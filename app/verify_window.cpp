@@ -122,7 +122,9 @@ static void FinishedSummary(wchar_t* summary)
         lstrcpyW(summary, L"No checksum lines: this file is no text.");
         return;
     }
-    if (counts.entries == 0) {
+    if (counts.entries == 0 && counts.verdicts[VerdictUnsupported] > 0) {
+        length = wsprintfW(summary, L"Nothing to check");
+    } else if (counts.entries == 0) {
         length = wsprintfW(summary, L"No checksum lines in this file");
     } else {
         length = wsprintfW(summary, L"%u listed: %u OK, %u FAILED, %u missing", DWORD(counts.entries),

@@ -78,6 +78,16 @@ const ListCase kLists[] = {
      {"sub\\a.txt|CRC32|OK", "none.txt|CRC32|missing"}, "2 listed: 1 OK, 0 FAILED, 1 missing"},
     // Nothing but noise.
     {"noise.sha256", "not a line\nneither\n", {}, "No checksum lines in this file; 2 lines are improperly formatted"},
+    // A file listed twice, the wrong hash first: each line its own verdict.
+    {"twice.md5", "900150983cd24fb0d6963f7d28e17f73  a.txt\n900150983cd24fb0d6963f7d28e17f72  a.txt\n",
+     {"a.txt|MD5|FAILED", "a.txt|MD5|OK"}, "2 listed: 1 OK, 1 FAILED, 0 missing"},
+    // Nothing at all, a download chosen by mistake, and algorithms we lack.
+    {"empty.md5", "", {}, "The checksum file is empty."},
+    {"download.iso", std::string("\x7F" "ELF\x01\x01\x01\0\0\0\0", 12), {}, "No checksum lines: this file is no text."},
+    {"SHA512SUMS", std::string(128, 'a') + "  a.txt\n" + std::string(128, 'b') + "  b.txt\n", {},
+     "Nothing to check; 2 lines in SHA-512, which is not supported"},
+    {"mixed.txt", "MD5 (a.txt) = 900150983cd24fb0d6963f7d28e17f72\nSHA512 (a.txt) = " + std::string(128, 'c') + "\n",
+     {"a.txt|MD5|OK"}, "1 listed: 1 OK, 0 FAILED, 0 missing; 1 line in SHA-512, which is not supported"},
 };
 
 TEST_F(VerifyWindow, ChecksumFiles)

@@ -393,20 +393,30 @@ def main(exe, probe, mhcalc, artifacts, result_path):
             Xdotool("type", "--delay", 30, WindowsPath(os.path.join(folder, "large.sha256")))
             watcher = subprocess.Popen(["wine", probe, "watch", "300"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
             time.sleep(1)
-            started = time.monotonic()
             Xdotool("key", "Return")
+            # Keys pressed while it works go to the list: none of them closes the window.
+            shown = FindWindow("Verify checksum file", 30)
+            Expect(shown is not None, "no verify window")
+            Xdotool("windowfocus", "--sync", shown)
+            Xdotool("key", "--delay", 100, "Return", "space", "Return", "a")
             line = watcher.communicate(timeout=400)[0].decode("utf-8")
             numbers, summary = line.rstrip("\r\n").split("\t", 1)
             appeared, worst, answers, unanswered, slow, rows, checking, unansweredAt, slowAt = numbers.split()
             print("large list: window after %s ms, worst answer %s ms of %s asks, %s slower than 50 ms (asked at %s ms),"
                   " %s unanswered (at %s ms), %s asks while checking, up to %s rows seen then; %s" %
                   (appeared, worst, answers, slow, slowAt, unanswered, unansweredAt, checking, rows, summary))
-            window = FindWindow("Verify checksum file", 5)
-            if window:
-                Screenshot(os.path.join(artifacts, "verify-large.png"), window)
-                Xdotool("windowfocus", "--sync", window)
+            # Its 40,001 rows are not read back: the summary says what they hold.
+            visible = lambda: Xdotool("search", "--onlyvisible", "--name", "^Verify checksum file$")
+            still = visible()
+            if still:
+                Screenshot(os.path.join(artifacts, "verify-large.png"), still[0])
+                Xdotool("windowfocus", "--sync", still[0])
                 Xdotool("key", "Escape")
-            Expect(WaitFor(lambda: VerifyWindow(probe) in (None, "hidden"), 20), "the verify window stayed open")
+            Expect(WaitFor(lambda: not visible(), 20), "the verify window stayed open")
+            if VerifyWindow(probe) is not None:
+                width = WindowSize(program.window)[0]
+                Xdotool("mousemove", "--window", program.window, width // 2, FRAME + 8, "click", 1)
+                Expect(WaitFor(lambda: VerifyWindow(probe) is None, 10), "the ended verify window is never destroyed")
             Expect(float(appeared) >= 0, "no verify window")
             Expect(int(checking) >= 2 and int(rows) > 0, "the window was seen checking %s times, with %s rows" %
                    (checking, rows))
@@ -415,7 +425,8 @@ def main(exe, probe, mhcalc, artifacts, result_path):
             Expect(not late, "%d asks unanswered within 2 s (of %s), begun %s ms after Return" %
                    (len(late), answers, ",".join(late)))
             Expect(summary == "40001 listed: 0 OK, 1 FAILED, 40000 missing", "summary %r" % summary)
-        checks.Run("LargeListShowsAtOnceAndAnswersThroughout", LargeListAnswersThroughout)
+            Expect(still, "the verify window was gone after the keys")
+        checks.Run("LargeListShowsAtOnceKeepsKeysAndAnswersThroughout", LargeListAnswersThroughout)
     except RuntimeError as error:
         checks.Run("ProgramStarts", lambda: Expect(False, str(error)))
     finally:
