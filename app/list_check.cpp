@@ -18,7 +18,7 @@ struct ListCheckWorker {
     HANDLE cancel;                             // manual reset, set by the window
     FileSource list;
     wchar_t listPath[ListPathCapacity];
-    uint32_t folderLength;                     // of listPath, up to its last backslash
+    uint32_t folderLength;                     // of listPath, up to its last slash (either)
     ChecksumCheck* check;
     RowBlock* rows;                            // rows not posted yet
     uint32_t shownRows;
@@ -28,6 +28,10 @@ struct ListCheckWorker {
     DWORD lastPost;
     uint32_t target;                           // the checker's number of the target being hashed
     uint32_t hashingRow;
+    // The folder of the last file whose folder was not there: the names in it
+    // are missing without asking the system again, one by one.
+    wchar_t missingFolder[ListPathCapacity];
+    uint32_t missingFolderLength;
     wchar_t name[ListPathCapacity];
     wchar_t path[ListPathCapacity];
     char utf8[3 * ListPathCapacity];
@@ -76,6 +80,16 @@ static ListedNameKind KindOfName(ListCheckWorker* worker, const char* name, size
     int units = WideName(name, length, false, worker->name);
     int bytes = WideCharToMultiByte(CP_UTF8, 0, worker->name, units, worker->utf8, sizeof worker->utf8, NULL, NULL);
     return units == 0 || bytes == 0 ? ListedNameUnusable : ClassifyListedName(worker->utf8, size_t(bytes));
+}
+
+// The length of a path up to its last slash (either), or 0.
+static uint32_t FolderLength(const wchar_t* path)
+{
+    uint32_t length = 0;
+    for (uint32_t i = 0; path[i] != L'\0'; i++)
+        if (path[i] == L'\\' || path[i] == L'/')
+            length = i + 1;
+    return length;
 }
 
 // A local listed name as a path: relative to the checksum file's folder unless
@@ -211,10 +225,20 @@ static bool HashTarget(ListCheckWorker* worker, uint32_t number, const CheckTarg
         TargetEnded(worker->check, number, TargetUnreadable, ERROR_FILENAME_EXCED_RANGE);
         return true;
     }
+    uint32_t folder = FolderLength(worker->path);
+    if (folder > 0 && folder == worker->missingFolderLength &&
+        memcmp(worker->path, worker->missingFolder, folder * sizeof(wchar_t)) == 0) {
+        TargetEnded(worker->check, number, TargetMissing, ERROR_PATH_NOT_FOUND);
+        return true;
+    }
     DWORD error = 0;
     WorkerHashStatus status = HashFileOnWorker(worker->path, target.rows, worker->cancel, &listener, &error);
     if (status == WorkerHashCancelled)
         return false;
+    if (error == ERROR_PATH_NOT_FOUND) {
+        memcpy(worker->missingFolder, worker->path, folder * sizeof(wchar_t));
+        worker->missingFolderLength = folder;
+    }
     bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
     TargetEnded(worker->check, number, status == WorkerHashDone ? TargetHashed : missing ? TargetMissing
                                                                                         : TargetUnreadable, error);
@@ -305,8 +329,7 @@ bool StartListCheck(HWND window, const wchar_t* path, WPARAM generation)
     worker->generation = generation;
     worker->cancel = CancelEvent;
     memcpy(worker->listPath, path, (length + 1) * sizeof(wchar_t));
-    const wchar_t* slash = wcsrchr(path, L'\\');
-    worker->folderLength = slash != NULL ? uint32_t(slash + 1 - path) : 0;
+    worker->folderLength = FolderLength(path);
     worker->lastPost = GetTickCount();
     Worker = StartJobThread(RunWorker, worker);
     if (Worker == NULL) {

@@ -183,6 +183,11 @@ static void OnVerdicts(HWND window, WPARAM generation, CheckProgress* progress, 
         FreeCheckProgress(progress);
         return;
     }
+    // Only rows in sight are drawn again: most verdicts land far below them.
+    HWND list = GetDlgItem(window, IDC_VERIFY_LIST);
+    uint32_t top = uint32_t(SendMessageW(list, LVM_GETTOPINDEX, 0, 0));
+    uint32_t bottom = top + uint32_t(SendMessageW(list, LVM_GETCOUNTPERPAGE, 0, 0));
+    uint32_t first = UINT32_MAX, last = 0;
     for (uint32_t i = 0; i < progress->count; i++) {
         const RowVerdict& verdict = progress->verdicts[i];
         const wchar_t* name;
@@ -192,7 +197,13 @@ static void OnVerdicts(HWND window, WPARAM generation, CheckProgress* progress, 
         row->state = verdict.verdict;
         row->detail = verdict.detail;
         row->percent = RowNoPercent;
+        if (verdict.row >= top && verdict.row <= bottom) {
+            first = verdict.row < first ? verdict.row : first;
+            last = verdict.row > last ? verdict.row : last;
+        }
     }
+    if (first <= last)
+        SendMessageW(list, LVM_REDRAWITEMS, first, last);
     Verify.summary = progress->summary;
     Verify.hashingRow = progress->hashingRow;
     Verify.rowsCut = progress->rowsCut;
@@ -202,7 +213,6 @@ static void OnVerdicts(HWND window, WPARAM generation, CheckProgress* progress, 
         Verify.running = false;
         FinishListCheck();
     }
-    InvalidateRect(GetDlgItem(window, IDC_VERIFY_LIST), NULL, FALSE);
     ShowSummary(window);
 }
 

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Checking a list of 100,000 lines: the verify window (i686 under Wine), mhcalc -c
-# and sha256sum -c over the same list, one after the other in the same run.
+# and sha256sum -c over the same list, one after the other in the same run, and
+# what Wine itself costs: a plain i686 program that opens, reads and closes each
+# listed file under Wine, hashing nothing.
 #  1. 100,000 lines naming 100,000 small files (64 bytes each);
 #  2. 100,000 lines naming one real file and 99,999 missing ones (reading the
 #     list and little else).
@@ -57,14 +59,17 @@ echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 for list in distinct missing; do
   echo "== $LINES lines: $list"
   cat "$work/$list.sha256" >/dev/null
-  window=$(scripts/wine-exec build/win32/bench/verify_list/verify_list_bench.exe "Z:$ROOT/$work/$list.sha256" |
-           tr -d '\r')
+  listPath="Z:$(echo "$ROOT/$work/$list.sha256" | tr / '\\')"
+  window=$(scripts/wine-exec build/win32/bench/verify_list/verify_list_bench.exe "$listPath" | tr -d '\r')
   echo "window: $window" | head -1
   windowSeconds=$(echo "$window" | sed -n 's/^seconds //p')
+  floor=$(scripts/wine-exec build/win32/bench/verify_list/verify_list_bench.exe --floor "$listPath" | tr -d '\r')
+  echo "under Wine, $floor" | head -1
+  floorSeconds=$(echo "$floor" | sed -n 's/^seconds //p')
   mhcalc=$(Seconds "$ROOT/build/host/tools/mhcalc/mhcalc" -c "$list.sha256")
   sha256sum=$(Seconds sha256sum -c "$list.sha256")
-  awk -v w="$windowSeconds" -v m="$mhcalc" -v s="$sha256sum" 'BEGIN {
-    printf "window %.2f s, mhcalc -c %.2f s, sha256sum -c %.2f s; window/sha256sum %.2f, mhcalc/sha256sum %.2f\n",
-           w, m, s, w / s, m / s }'
+  awk -v w="$windowSeconds" -v f="$floorSeconds" -v m="$mhcalc" -v s="$sha256sum" 'BEGIN {
+    printf "window %.2f s (opening and reading alone under Wine %.2f s), mhcalc -c %.2f s, sha256sum -c %.2f s;", w, f, m, s
+    printf " window/Wine floor %.2f, window/sha256sum %.2f, mhcalc/sha256sum %.2f\n", w / f, w / s, m / s }'
 done
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -121,7 +121,8 @@ def Cases():
         # A missing file, a corrupted one, a folder and a malformed line.
         Case("problems.sha256", [
             (Plain("a.txt"), OK), (Plain("corrupt.bin"), FAILED), (Plain("gone.txt"), MISSING),
-            ("this is no checksum line", IMPROPER), ("%s  folder" % ("0" * 64), UNREADABLE), (Plain("b.bin"), OK)]),
+            ("this is no checksum line", IMPROPER), ("%s  folder" % ("0" * 64), UNREADABLE), (Plain("b.bin"), OK),
+            ("%s  nowhere/a.txt" % Hex("sha256", b"a"), MISSING), ("%s  nowhere/b.txt" % Hex("sha256", b"b"), MISSING)]),
     ]
     for encoding in ["utf-8-bom", "utf-16le", "utf-16be"]:
         for line_end, end_name in [("\n", "lf"), ("\r\n", "crlf")]:
