@@ -153,8 +153,9 @@ struct HashJob {
     double readSeconds;
 
     // Guards what follows. Workers wait on ChunkReadySignal for the next
-    // chunk, the reader on SlotFreeSignal for the slowest worker, MD2 on
-    // Md2Signal for its next chunk or for the others to be less busy.
+    // chunk, the reader on SlotFreeSignal for the slowest worker, MD2's
+    // worker and feeder on Md2Signal for their next chunk, a free chunk of
+    // MD2's, or the others to be less busy.
     JobSync* sync;
     uint32_t chunkLength[HashChunkCount];
     uint64_t chunksRead;      // chunks published
@@ -264,10 +265,12 @@ static void RunMd2Feeder(void* argument)
         md2.holding = false;
         md2.readAgain |= !fromRing;
         md2.length[next % Md2ChunkCount] = length;
-        if (read == HashJobCompleted)
+        if (read == HashJobCompleted) {
             md2.fed = next + 1;
-        else if (read != HashJobCancelled)
-            md2.failure = read, md2.error = error;
+        } else if (read != HashJobCancelled) {
+            md2.failure = read;
+            md2.error = error;
+        }
         UnlockJobSync(job->sync);
         WakeJobSignal(job->sync, SlotFreeSignal);
         WakeJobSignal(job->sync, Md2Signal);

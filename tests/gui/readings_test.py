@@ -26,6 +26,7 @@ from wine_gui import EndProgram, ExitCode, FindWindow, PrepareWine, Results, Scr
 from file_test import (ADLER32, EXIT, INPUT, INPUT_BOX, MD2, SHA256, AllResults, Choose, MakeFile, Mismatches, Peers,
                        Probe)
 from program_test import WindowsPath
+import clipboard_test
 
 LARGE_MIB = 400    # MD2 takes some 20 s over it, the others a few
 CHANGED_MIB = 150  # long enough for MD2 that the change comes while it reads
@@ -36,13 +37,8 @@ MD2_PROGRESS = re.compile(r"\d+ %(, about \d+ (s|min) left)?")
 IDLE_CPU_S = 0.5   # of CPU time over the two seconds after typing: a reading still running takes nearly all of them
 
 
-class ReadingsProbe(Probe):
-    def Clip(self, text):
-        if self.Ask("clip " + text.encode("utf-8").hex()) != "ok":
-            raise AssertionError("the clipboard was busy")
-
-    def Rect(self, control):
-        return [int(v) for v in self.Ask("rect %d" % control).split()]
+class ReadingsProbe(Probe, clipboard_test.Probe):
+    """The texts as the file checks read them, the clipboard and places as the clipboard checks do."""
 
 
 def IsHex(text):
