@@ -1,8 +1,8 @@
 // What the message digests share: the pointer result, the end of a message
 // (the 0x80 marker, the zeros and the bit length) for every Merkle-Damgard
-// family, and the two ways the one-shot functions drive their records. The
-// streams end through the same PadTail, so one-shot and streamed results
-// cannot come apart.
+// family, the portable compressions' block loop, and the two ways the one-shot
+// functions drive their records. The streams end through the same PadTail, so
+// one-shot and streamed results cannot come apart.
 #pragma once
 #include <stddef.h>
 #include <string.h>
@@ -20,8 +20,8 @@ struct BlockFamily {
     bool bigEndian;
 };
 
-static const BlockFamily MdFamily = {BlockSize, 8, false};   // MD4, MD5
-static const BlockFamily ShaFamily = {BlockSize, 8, true};   // SHA-0, SHA-1, SHA-256
+extern const BlockFamily MdFamily;   // MD4, MD5
+extern const BlockFamily ShaFamily;  // SHA-0, SHA-1, SHA-256
 
 // Pads the message's last `fill` bytes (fewer than a block) at the start of
 // `tail`, which has room for two blocks: the 0x80 marker, zeros, and the bit
@@ -50,34 +50,49 @@ static inline DigestResult DigestPointer(const uint8_t* bytes)
     return result;
 }
 
+// The block loop of the portable compressions: each block's steps work on
+// values v that start as the chaining values and are added back to them after
+// the block (the feed-forward). Steps names them as locals (`uint32_t& a =
+// v[0]`) and is declared COMPRESSION_STEPS, so it is inlined into the loop and
+// v lives in registers rather than memory; scratch is what a compression keeps
+// outside them (a schedule ring, SHA-256's a..h).
+#define COMPRESSION_STEPS static inline __attribute__((always_inline)) void
+
+template <int Words, auto Steps, typename... Scratch>
+static inline void CompressEach(uint32_t* chain, const uint8_t* data, size_t blocks, Scratch... scratch)
+{
+    for (; blocks > 0; blocks--, data += BlockSize) {
+        uint32_t v[Words];
+        for (int i = 0; i < Words; i++)
+            v[i] = chain[i];
+        Steps(v, data, scratch...);
+        for (int i = 0; i < Words; i++)
+            chain[i] += v[i];
+    }
+}
+
 typedef void (*ChainCompress)(uint32_t* chain, const uint8_t* data, size_t blocks);
 
-// MD4, MD5 and SHA-1: a record of one block buffer, the byte total, the fill
-// and the chaining values (the order differs), which become the digest in
-// place. Whole blocks go straight from the caller's bytes; the end, one block
-// or two, is built beside the buffer, which keeps the last block as if the
-// message had been padded in it: the rest of the input, the marker and zeros
-// up to the length. fill then counts the input bytes in that block.
-template <typename Record>
-const uint8_t* HashThroughBlock(Record& work, const uint32_t* start, ChainCompress compress,
-                                const BlockFamily& family, const uint8_t* data, uint32_t length)
-{
-    memcpy(work.chain, start, sizeof work.chain);
-    uint32_t whole = length / BlockSize;
-    compress(work.chain, data, whole);
-    work.total = length;
-    work.fill = length - whole * BlockSize;
-    uint8_t tail[2 * BlockSize];
-    if (work.fill > 0)
-        memcpy(tail, data + whole * BlockSize, work.fill);
-    uint32_t end = PadTail(tail, work.fill, work.total, family);
-    compress(work.chain, tail, end / BlockSize);
-    memcpy(work.block, tail + end - BlockSize, BlockSize);
-    if (end > BlockSize)
-        work.fill = 0;
-    StoreChain((uint8_t*)work.chain, work.chain, sizeof work.chain / sizeof work.chain[0], family.bigEndian);
-    return (const uint8_t*)work.chain;
-}
+// MD4, MD5 and SHA-1 keep one block buffer, the byte total, the fill and the
+// chaining values, in an order of their own: where each lies, and how the
+// algorithm compresses and ends.
+struct BlockRecord {
+    uint8_t* block;
+    uint32_t* total;
+    uint32_t* fill;
+    uint32_t* chain;
+    uint32_t words;
+    ChainCompress compress;
+    const BlockFamily* family;
+};
+
+// Their one-shot run: whole blocks go straight from the caller's bytes; the
+// end, one block or two, is built beside the buffer, which keeps the last
+// block as if the message had been padded in it (the rest of the input, the
+// marker and zeros up to the length; fill then counts the input bytes in it).
+// The chaining values become the digest in place; returns their address.
+const uint8_t* HashThroughBlock(const BlockRecord& record, const uint32_t* start, const uint8_t* data,
+                                uint32_t length);
 
 // SHA-0 and SHA-256 set their tail-pending flag to this until the tail is built.
 static const uint32_t TailPending = 0xFFFFFFFF;

@@ -198,32 +198,35 @@ static uint32_t Md4H(uint32_t x, uint32_t y, uint32_t z) { return x ^ y ^ z; }
     MD4_STEP(Md4H, a, b, c, d, k0, 3, 0x6ED9EBA1) MD4_STEP(Md4H, d, a, b, c, k1, 9, 0x6ED9EBA1) \
     MD4_STEP(Md4H, c, d, a, b, k2, 11, 0x6ED9EBA1) MD4_STEP(Md4H, b, c, d, a, k3, 15, 0x6ED9EBA1)
 
+// The sixteen message words, little-endian.
+static inline void LoadMdWords(uint32_t w[16], const uint8_t* block)
+{
+    for (int i = 0; i < 16; i++)
+        w[i] = LoadLe32(block + 4 * i);
+}
+
+COMPRESSION_STEPS Md4Steps(uint32_t* v, const uint8_t* block)
+{
+    uint32_t w[16];
+    LoadMdWords(w, block);
+    uint32_t &a = v[0], &b = v[1], &c = v[2], &d = v[3];
+    MD4_ROUND1(0) MD4_ROUND1(4) MD4_ROUND1(8) MD4_ROUND1(12)
+    MD4_ROUND2(0) MD4_ROUND2(1) MD4_ROUND2(2) MD4_ROUND2(3)
+    MD4_ROUND3(0, 8, 4, 12) MD4_ROUND3(2, 10, 6, 14) MD4_ROUND3(1, 9, 5, 13) MD4_ROUND3(3, 11, 7, 15)
+}
+
 void Md4CompressBlocks(uint32_t chain[4], const uint8_t* data, size_t blocks)
 {
-    uint32_t a0 = chain[0], b0 = chain[1], c0 = chain[2], d0 = chain[3];
-    for (; blocks > 0; blocks--, data += BlockSize) {
-        uint32_t w[16];
-        for (int i = 0; i < 16; i++)
-            w[i] = LoadLe32(data + 4 * i);
-        uint32_t a = a0, b = b0, c = c0, d = d0;
-        MD4_ROUND1(0) MD4_ROUND1(4) MD4_ROUND1(8) MD4_ROUND1(12)
-        MD4_ROUND2(0) MD4_ROUND2(1) MD4_ROUND2(2) MD4_ROUND2(3)
-        MD4_ROUND3(0, 8, 4, 12) MD4_ROUND3(2, 10, 6, 14) MD4_ROUND3(1, 9, 5, 13) MD4_ROUND3(3, 11, 7, 15)
-        a0 += a;
-        b0 += b;
-        c0 += c;
-        d0 += d;
-    }
-    chain[0] = a0;
-    chain[1] = b0;
-    chain[2] = c0;
-    chain[3] = d0;
+    CompressEach<4, Md4Steps>(chain, data, blocks);
 }
+
+static const BlockRecord Md4Record = {Md4Work.block, &Md4Work.total, &Md4Work.fill, Md4Work.chain, 4,
+                                      Md4CompressBlocks, &MdFamily};
 
 const uint8_t* Md4Core(const uint8_t* data, uint32_t length, uint32_t a, uint32_t b, uint32_t c, uint32_t d)
 {
     const uint32_t start[4] = {a, b, c, d};
-    return HashThroughBlock(Md4Work, start, Md4CompressBlocks, MdFamily, data, length);
+    return HashThroughBlock(Md4Record, start, data, length);
 }
 
 static uint32_t Md5F(uint32_t x, uint32_t y, uint32_t z) { return z ^ (x & (y ^ z)); }
@@ -239,45 +242,41 @@ static uint32_t Md5I(uint32_t x, uint32_t y, uint32_t z) { return y ^ (x | ~z); 
     MD5_STEP(f, c, d, a, b, k2, s2, t2) MD5_STEP(f, b, c, d, a, k3, s3, t3)
 
 // The 64 constants are those of RFC 1321, the integer parts of 2^32 * |sin(i)|.
+COMPRESSION_STEPS Md5Steps(uint32_t* v, const uint8_t* block)
+{
+    uint32_t w[16];
+    LoadMdWords(w, block);
+    uint32_t &a = v[0], &b = v[1], &c = v[2], &d = v[3];
+    MD5_FOUR(Md5F,  0,  1,  2,  3, 7, 12, 17, 22, 0xD76AA478, 0xE8C7B756, 0x242070DB, 0xC1BDCEEE)
+    MD5_FOUR(Md5F,  4,  5,  6,  7, 7, 12, 17, 22, 0xF57C0FAF, 0x4787C62A, 0xA8304613, 0xFD469501)
+    MD5_FOUR(Md5F,  8,  9, 10, 11, 7, 12, 17, 22, 0x698098D8, 0x8B44F7AF, 0xFFFF5BB1, 0x895CD7BE)
+    MD5_FOUR(Md5F, 12, 13, 14, 15, 7, 12, 17, 22, 0x6B901122, 0xFD987193, 0xA679438E, 0x49B40821)
+    MD5_FOUR(Md5G,  1,  6, 11,  0, 5,  9, 14, 20, 0xF61E2562, 0xC040B340, 0x265E5A51, 0xE9B6C7AA)
+    MD5_FOUR(Md5G,  5, 10, 15,  4, 5,  9, 14, 20, 0xD62F105D, 0x02441453, 0xD8A1E681, 0xE7D3FBC8)
+    MD5_FOUR(Md5G,  9, 14,  3,  8, 5,  9, 14, 20, 0x21E1CDE6, 0xC33707D6, 0xF4D50D87, 0x455A14ED)
+    MD5_FOUR(Md5G, 13,  2,  7, 12, 5,  9, 14, 20, 0xA9E3E905, 0xFCEFA3F8, 0x676F02D9, 0x8D2A4C8A)
+    MD5_FOUR(Md5H,  5,  8, 11, 14, 4, 11, 16, 23, 0xFFFA3942, 0x8771F681, 0x6D9D6122, 0xFDE5380C)
+    MD5_FOUR(Md5H,  1,  4,  7, 10, 4, 11, 16, 23, 0xA4BEEA44, 0x4BDECFA9, 0xF6BB4B60, 0xBEBFBC70)
+    MD5_FOUR(Md5H, 13,  0,  3,  6, 4, 11, 16, 23, 0x289B7EC6, 0xEAA127FA, 0xD4EF3085, 0x04881D05)
+    MD5_FOUR(Md5H,  9, 12, 15,  2, 4, 11, 16, 23, 0xD9D4D039, 0xE6DB99E5, 0x1FA27CF8, 0xC4AC5665)
+    MD5_FOUR(Md5I,  0,  7, 14,  5, 6, 10, 15, 21, 0xF4292244, 0x432AFF97, 0xAB9423A7, 0xFC93A039)
+    MD5_FOUR(Md5I, 12,  3, 10,  1, 6, 10, 15, 21, 0x655B59C3, 0x8F0CCC92, 0xFFEFF47D, 0x85845DD1)
+    MD5_FOUR(Md5I,  8, 15,  6, 13, 6, 10, 15, 21, 0x6FA87E4F, 0xFE2CE6E0, 0xA3014314, 0x4E0811A1)
+    MD5_FOUR(Md5I,  4, 11,  2,  9, 6, 10, 15, 21, 0xF7537E82, 0xBD3AF235, 0x2AD7D2BB, 0xEB86D391)
+}
+
 void Md5CompressBlocks(uint32_t chain[4], const uint8_t* data, size_t blocks)
 {
-    uint32_t a0 = chain[0], b0 = chain[1], c0 = chain[2], d0 = chain[3];
-    for (; blocks > 0; blocks--, data += BlockSize) {
-        uint32_t w[16];
-        for (int i = 0; i < 16; i++)
-            w[i] = LoadLe32(data + 4 * i);
-        uint32_t a = a0, b = b0, c = c0, d = d0;
-        MD5_FOUR(Md5F,  0,  1,  2,  3, 7, 12, 17, 22, 0xD76AA478, 0xE8C7B756, 0x242070DB, 0xC1BDCEEE)
-        MD5_FOUR(Md5F,  4,  5,  6,  7, 7, 12, 17, 22, 0xF57C0FAF, 0x4787C62A, 0xA8304613, 0xFD469501)
-        MD5_FOUR(Md5F,  8,  9, 10, 11, 7, 12, 17, 22, 0x698098D8, 0x8B44F7AF, 0xFFFF5BB1, 0x895CD7BE)
-        MD5_FOUR(Md5F, 12, 13, 14, 15, 7, 12, 17, 22, 0x6B901122, 0xFD987193, 0xA679438E, 0x49B40821)
-        MD5_FOUR(Md5G,  1,  6, 11,  0, 5,  9, 14, 20, 0xF61E2562, 0xC040B340, 0x265E5A51, 0xE9B6C7AA)
-        MD5_FOUR(Md5G,  5, 10, 15,  4, 5,  9, 14, 20, 0xD62F105D, 0x02441453, 0xD8A1E681, 0xE7D3FBC8)
-        MD5_FOUR(Md5G,  9, 14,  3,  8, 5,  9, 14, 20, 0x21E1CDE6, 0xC33707D6, 0xF4D50D87, 0x455A14ED)
-        MD5_FOUR(Md5G, 13,  2,  7, 12, 5,  9, 14, 20, 0xA9E3E905, 0xFCEFA3F8, 0x676F02D9, 0x8D2A4C8A)
-        MD5_FOUR(Md5H,  5,  8, 11, 14, 4, 11, 16, 23, 0xFFFA3942, 0x8771F681, 0x6D9D6122, 0xFDE5380C)
-        MD5_FOUR(Md5H,  1,  4,  7, 10, 4, 11, 16, 23, 0xA4BEEA44, 0x4BDECFA9, 0xF6BB4B60, 0xBEBFBC70)
-        MD5_FOUR(Md5H, 13,  0,  3,  6, 4, 11, 16, 23, 0x289B7EC6, 0xEAA127FA, 0xD4EF3085, 0x04881D05)
-        MD5_FOUR(Md5H,  9, 12, 15,  2, 4, 11, 16, 23, 0xD9D4D039, 0xE6DB99E5, 0x1FA27CF8, 0xC4AC5665)
-        MD5_FOUR(Md5I,  0,  7, 14,  5, 6, 10, 15, 21, 0xF4292244, 0x432AFF97, 0xAB9423A7, 0xFC93A039)
-        MD5_FOUR(Md5I, 12,  3, 10,  1, 6, 10, 15, 21, 0x655B59C3, 0x8F0CCC92, 0xFFEFF47D, 0x85845DD1)
-        MD5_FOUR(Md5I,  8, 15,  6, 13, 6, 10, 15, 21, 0x6FA87E4F, 0xFE2CE6E0, 0xA3014314, 0x4E0811A1)
-        MD5_FOUR(Md5I,  4, 11,  2,  9, 6, 10, 15, 21, 0xF7537E82, 0xBD3AF235, 0x2AD7D2BB, 0xEB86D391)
-        a0 += a;
-        b0 += b;
-        c0 += c;
-        d0 += d;
-    }
-    chain[0] = a0;
-    chain[1] = b0;
-    chain[2] = c0;
-    chain[3] = d0;
+    CompressEach<4, Md5Steps>(chain, data, blocks);
 }
+
+static const BlockRecord Md5Record = {Md5Work.block, &Md5Work.total, &Md5Work.fill, Md5Work.chain, 4,
+                                      Md5CompressBlocks, &MdFamily};
 
 const uint8_t* Md5Core(const uint8_t* data, uint32_t length, uint32_t a, uint32_t b, uint32_t c, uint32_t d)
 {
     const uint32_t start[4] = {a, b, c, d};
-    return HashThroughBlock(Md5Work, start, Md5CompressBlocks, MdFamily, data, length);
+    return HashThroughBlock(Md5Record, start, data, length);
 }
 
 DigestResult Md2Digest(const uint8_t* data, uint32_t length) { return DigestPointer(Md2Core(data, length, 0, 0, 0, 0)); }

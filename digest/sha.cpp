@@ -53,29 +53,20 @@ static inline uint32_t Sha0Word(const uint8_t* source, uint8_t* ring, int t)
     return word;
 }
 
-#define SHA0_WORD(t) Sha0Word(data, ring, t)
+#define SHA0_WORD(t) Sha0Word(block, ring, t)
+
+COMPRESSION_STEPS Sha0Steps(uint32_t* v, const uint8_t* block, uint8_t* ring)
+{
+    uint32_t &a = v[0], &b = v[1], &c = v[2], &d = v[3], &e = v[4];
+    SHA_EIGHTY(SHA0_WORD)
+}
 
 void Sha0CompressBlocks(uint32_t chain[5], const uint8_t* data, size_t blocks, uint8_t ring[ShaRingSize])
 {
-    if (ChosenDigestPaths.sha0) {
+    if (ChosenDigestPaths.sha0)
         ChosenDigestPaths.sha0(chain, data, blocks);
-        return;
-    }
-    uint32_t h0 = chain[0], h1 = chain[1], h2 = chain[2], h3 = chain[3], h4 = chain[4];
-    for (; blocks > 0; blocks--, data += BlockSize) {
-        uint32_t a = h0, b = h1, c = h2, d = h3, e = h4;
-        SHA_EIGHTY(SHA0_WORD)
-        h0 += a;
-        h1 += b;
-        h2 += c;
-        h3 += d;
-        h4 += e;
-    }
-    chain[0] = h0;
-    chain[1] = h1;
-    chain[2] = h2;
-    chain[3] = h3;
-    chain[4] = h4;
+    else
+        CompressEach<5, Sha0Steps>(chain, data, blocks, ring);
 }
 
 // The schedule ring is the first half of the tail buffer.
@@ -95,41 +86,35 @@ const uint8_t* Sha0Core(const uint8_t* data, uint32_t length,
 
 #define SHA1_WORD(t) w[t]
 
+COMPRESSION_STEPS Sha1Steps(uint32_t* v, const uint8_t* block)
+{
+    uint32_t w[80];
+    for (int t = 0; t < 16; t++)
+        w[t] = LoadBe32(block + 4 * t);
+    for (int t = 16; t < 80; t += 2) {
+        w[t] = RotateLeft(w[t - 3] ^ w[t - 8] ^ w[t - 14] ^ w[t - 16], 1);
+        w[t + 1] = RotateLeft(w[t - 2] ^ w[t - 7] ^ w[t - 13] ^ w[t - 15], 1);
+    }
+    uint32_t &a = v[0], &b = v[1], &c = v[2], &d = v[3], &e = v[4];
+    SHA_EIGHTY(SHA1_WORD)
+}
+
 void Sha1CompressBlocks(uint32_t chain[5], const uint8_t* data, size_t blocks)
 {
-    if (ChosenDigestPaths.sha1) {
+    if (ChosenDigestPaths.sha1)
         ChosenDigestPaths.sha1(chain, data, blocks);
-        return;
-    }
-    uint32_t h0 = chain[0], h1 = chain[1], h2 = chain[2], h3 = chain[3], h4 = chain[4];
-    for (; blocks > 0; blocks--, data += BlockSize) {
-        uint32_t w[80];
-        for (int t = 0; t < 16; t++)
-            w[t] = LoadBe32(data + 4 * t);
-        for (int t = 16; t < 80; t += 2) {
-            w[t] = RotateLeft(w[t - 3] ^ w[t - 8] ^ w[t - 14] ^ w[t - 16], 1);
-            w[t + 1] = RotateLeft(w[t - 2] ^ w[t - 7] ^ w[t - 13] ^ w[t - 15], 1);
-        }
-        uint32_t a = h0, b = h1, c = h2, d = h3, e = h4;
-        SHA_EIGHTY(SHA1_WORD)
-        h0 += a;
-        h1 += b;
-        h2 += c;
-        h3 += d;
-        h4 += e;
-    }
-    chain[0] = h0;
-    chain[1] = h1;
-    chain[2] = h2;
-    chain[3] = h3;
-    chain[4] = h4;
+    else
+        CompressEach<5, Sha1Steps>(chain, data, blocks);
 }
+
+static const BlockRecord Sha1Record = {Sha1Work.block, &Sha1Work.total, &Sha1Work.fill, Sha1Work.chain, 5,
+                                      Sha1CompressBlocks, &ShaFamily};
 
 const uint8_t* Sha1Core(const uint8_t* data, uint32_t length,
                         uint32_t h0, uint32_t h1, uint32_t h2, uint32_t h3, uint32_t h4)
 {
     const uint32_t start[5] = {h0, h1, h2, h3, h4};
-    return HashThroughBlock(Sha1Work, start, Sha1CompressBlocks, ShaFamily, data, length);
+    return HashThroughBlock(Sha1Record, start, data, length);
 }
 
 DigestResult Sha0Digest(const uint8_t* data, uint32_t length)

@@ -31,7 +31,7 @@ static inline uint32_t Sha256Word(const uint8_t* source, uint32_t* ring, int t)
 // callers rotate the names, so after eight steps the roles are back in place.
 #define SHA256_STEP(a, b, c, d, e, f, g, h, t)                                                              \
     {                                                                                                      \
-        uint32_t t1 = h + BigSigma1(e) + Ch(e, f, g) + Sha256RoundConstants[t] + Sha256Word(data, schedule, t); \
+        uint32_t t1 = h + BigSigma1(e) + Ch(e, f, g) + Sha256RoundConstants[t] + Sha256Word(block, schedule, t); \
         d += t1;                                                                                           \
         h = t1 + BigSigma0(a) + Maj(a, b, c);                                                              \
     }
@@ -45,29 +45,22 @@ static inline uint32_t Sha256Word(const uint8_t* source, uint32_t* ring, int t)
     SHA256_STEP(c, d, e, f, g, h, a, b, t + 6)   \
     SHA256_STEP(b, c, d, e, f, g, h, a, t + 7)
 
+// work receives a..h after the block, their roles back where they started.
+COMPRESSION_STEPS Sha256Steps(uint32_t* v, const uint8_t* block, uint32_t* schedule, uint32_t* work)
+{
+    uint32_t &a = v[0], &b = v[1], &c = v[2], &d = v[3], &e = v[4], &f = v[5], &g = v[6], &h = v[7];
+    SHA256_EIGHT(0) SHA256_EIGHT(8) SHA256_EIGHT(16) SHA256_EIGHT(24)
+    SHA256_EIGHT(32) SHA256_EIGHT(40) SHA256_EIGHT(48) SHA256_EIGHT(56)
+    memcpy(work, v, 8 * sizeof v[0]);
+}
+
 void Sha256CompressBlocks(uint32_t chain[8], const uint8_t* data, size_t blocks, uint32_t schedule[16],
                           uint32_t work[8])
 {
-    if (ChosenDigestPaths.sha256) {
+    if (ChosenDigestPaths.sha256)
         ChosenDigestPaths.sha256(chain, data, blocks);
-        return;
-    }
-    for (; blocks > 0; blocks--, data += BlockSize) {
-        uint32_t a = chain[0], b = chain[1], c = chain[2], d = chain[3];
-        uint32_t e = chain[4], f = chain[5], g = chain[6], h = chain[7];
-        SHA256_EIGHT(0) SHA256_EIGHT(8) SHA256_EIGHT(16) SHA256_EIGHT(24)
-        SHA256_EIGHT(32) SHA256_EIGHT(40) SHA256_EIGHT(48) SHA256_EIGHT(56)
-        work[0] = a;
-        work[1] = b;
-        work[2] = c;
-        work[3] = d;
-        work[4] = e;
-        work[5] = f;
-        work[6] = g;
-        work[7] = h;
-        for (int i = 0; i < 8; i++)
-            chain[i] += work[i];
-    }
+    else
+        CompressEach<8, Sha256Steps>(chain, data, blocks, schedule, work);
 }
 
 static void CompressSha256Work(const uint8_t* source, size_t blocks)

@@ -76,7 +76,9 @@ TEST(DigestState, PadTailLaysOutTheEnd)
     } cases[] = {
         {"SHA", ShaFamily, 0, 0, 64, {0, 0, 0, 0, 0, 0, 0, 0}},
         {"SHA", ShaFamily, 3, 3, 64, {0, 0, 0, 0, 0, 0, 0, 0x18}},
+        {"SHA", ShaFamily, 1, 0x20000001, 64, {0, 0, 0, 1, 0, 0, 0, 0x08}},
         {"SHA", ShaFamily, 55, 0x20000037, 64, {0, 0, 0, 1, 0, 0, 0x01, 0xB8}},
+        {"SHA", ShaFamily, 63, 0x1FFFFFFF, 128, {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xF8}},
         {"SHA", ShaFamily, 56, 56, 128, {0, 0, 0, 0, 0, 0, 0x01, 0xC0}},
         {"SHA", ShaFamily, 63, 0xFFFFFFFF, 128, {0, 0, 0, 7, 0xFF, 0xFF, 0xFF, 0xF8}},
         {"MD", MdFamily, 55, 0x20000037, 64, {0xB8, 0x01, 0, 0, 1, 0, 0, 0}},
