@@ -11,8 +11,8 @@
 // Posted by a running job: wParam its first entry, lParam the row (low word)
 // and the percentage it has read (high word).
 enum { VerifyProgressMessage = WM_APP + 0x50 };
-// Posted by a job's last call: wParam its first entry, lParam the rows that
-// matched (low word) and the HashJobStatus (high word).
+// Posted by a job's last call: wParam its first entry; every row that has a
+// result has sent its VerifyRowMessage before.
 enum { VerifyDoneMessage = WM_APP + 0x51 };
 // Posted as each row is done, so fast rows get their verdict at reading speed
 // while MD2 still reads: wParam the job's first entry, lParam the row (low
@@ -58,7 +58,6 @@ struct VerifyJob {
     uint32_t first;
     int lastPercent[DigestCount];
     char expected[DigestCount][LongestDigestHex + 1];
-    bool equal[DigestCount];
 };
 
 static void* Allocate(size_t size) { return HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, size); }
@@ -85,20 +84,14 @@ static void OnJobProgress(void* context, uint32_t row, uint64_t bytesDone)
 static void OnJobFinished(void* context, uint32_t row, const char* hex)
 {
     VerifyJob* job = static_cast<VerifyJob*>(context);
-    job->equal[row] = SameHash(job->expected[row], hex);
-    PostMessageW(job->window, VerifyRowMessage, job->first, MAKELPARAM(row, job->equal[row]));
+    PostMessageW(job->window, VerifyRowMessage, job->first, MAKELPARAM(row, SameHash(job->expected[row], hex)));
 }
 
-static void OnJobEnded(void* context, HashJobStatus status, uint32_t error)
+static void OnJobEnded(void* context, HashJobStatus, uint32_t)
 {
-    (void)error;
     VerifyJob* job = static_cast<VerifyJob*>(context);
-    WORD equalRows = 0;
-    for (int row = 0; row < DigestCount; row++)
-        if (job->equal[row])
-            equalRows |= WORD(1u << row);
     CloseFileSource(&job->file);
-    PostMessageW(job->window, VerifyDoneMessage, job->first, MAKELPARAM(equalRows, status));
+    PostMessageW(job->window, VerifyDoneMessage, job->first, 0);
     Free(job);
 }
 
@@ -250,20 +243,17 @@ static void OnRowDone(HWND window, uint32_t first, int row, bool equal)
             SetOutcome(window, entry, equal ? VerifyOk : VerifyFailed);
 }
 
-// The entries that have no verdict yet get theirs from how the job ended.
-static void OnJobDone(HWND window, uint32_t first, WORD equalRows, HashJobStatus status)
+// The entries that have no verdict by the job's end have no result: the file
+// could not be read through.
+static void OnJobDone(HWND window, uint32_t first)
 {
     if (List.job == NULL || first != List.running)
         return;
     WaitHashJob(List.job);
     List.job = NULL;
-    for (uint32_t entry = first; entry < GroupEnd(first); entry++) {
-        if (List.entries[entry].outcome != VerifyWaiting)
-            continue;
-        bool equal = (equalRows >> List.entries[entry].row) & 1;
-        VerifyOutcome outcome = status == HashJobCompleted ? (equal ? VerifyOk : VerifyFailed) : VerifyUnreadable;
-        SetOutcome(window, entry, outcome);
-    }
+    for (uint32_t entry = first; entry < GroupEnd(first); entry++)
+        if (List.entries[entry].outcome == VerifyWaiting)
+            SetOutcome(window, entry, VerifyUnreadable);
     StartNextJob(window);
 }
 
@@ -431,7 +421,7 @@ static INT_PTR CALLBACK VerifyDialogProc(HWND window, UINT message, WPARAM wPara
     case WM_INITDIALOG:         OnInitVerify(window, reinterpret_cast<const wchar_t*>(lParam)); return 1;
     case VerifyProgressMessage: OnJobProgressShown(window, wParam, LOWORD(lParam), HIWORD(lParam)); return 1;
     case VerifyRowMessage:      OnRowDone(window, wParam, LOWORD(lParam), HIWORD(lParam) != 0);      return 1;
-    case VerifyDoneMessage:     OnJobDone(window, wParam, LOWORD(lParam), HashJobStatus(HIWORD(lParam))); return 1;
+    case VerifyDoneMessage:     OnJobDone(window, wParam);                                     return 1;
     case WM_COMMAND:            if (LOWORD(wParam) == IDCANCEL) CloseVerify(window);           return 1;
     }
     return 0;

@@ -174,34 +174,6 @@ static uint8_t* ChunkOf(HashJob* job, uint64_t chunk)
 
 static bool Stopped(const HashJob* job) { return job->cancelled.load() || job->readFailed; }
 
-static void RunWorker(void* argument)
-{
-    HashWorker* worker = static_cast<HashWorker*>(argument);
-    HashJob* job = worker->job;
-    StartRows(&worker->rows);
-    for (uint64_t next = 0;; next++) {
-        LockJobSync(job->sync);
-        while (!(Stopped(job) || next < job->chunksRead || job->inputEnded))
-            WaitJobSignal(job->sync, ChunkReadySignal);
-        bool stop = Stopped(job);
-        bool done = next == job->chunksRead;
-        uint32_t length = job->chunkLength[next % HashChunkCount];
-        UnlockJobSync(job->sync);
-        if (stop)
-            return;
-        if (done)
-            break;
-        if (!FeedRows(&worker->rows, ChunkOf(job, next), length, job->cancelled, job->settings.listener))
-            return;
-        LockJobSync(job->sync);
-        worker->chunksDone = next + 1;
-        UnlockJobSync(job->sync);
-        WakeJobSignal(job->sync, SlotFreeSignal);
-        WakeJobSignal(job->sync, Md2Signal);
-    }
-    FinishRows(&worker->rows, job->cancelled, job->settings.listener);
-}
-
 // With the lock held: whether the other rows have work for every processor.
 static bool OthersBusy(const HashJob* job)
 {
@@ -279,10 +251,35 @@ static void RunMd2Feeder(void* argument)
     }
 }
 
-// MD2's worker where it may read on its own: the chunks its feeder fills; its
-// result only if the input, when read again, is still what it was when the
-// first reading began.
-static void RunMd2Worker(void* argument)
+enum ChunkWait { ChunkTaken, AllTaken, WorkerStops };
+
+// With the lock held: waits for the worker's chunk `next`, from the ring, or
+// for MD2 reading on its own from its feeder, which it leaves while the other
+// rows have work for every processor.
+static ChunkWait WaitForChunk(HashJob* job, const HashWorker* worker, uint64_t next, const uint8_t** chunk,
+                              uint32_t* length)
+{
+    const Md2Reading& md2 = job->md2;
+    bool own = worker == md2.worker;
+    for (;;) {
+        if (Stopped(job) || (own && md2.failure != HashJobCompleted))
+            return WorkerStops;
+        uint64_t available = own ? md2.fed : job->chunksRead;
+        if (next < available && !(own && md2.yields && OthersBusy(job))) {
+            *chunk = own ? md2.chunks + (size_t)(next % Md2ChunkCount) * HashChunkSize : ChunkOf(job, next);
+            *length = own ? md2.length[next % Md2ChunkCount] : job->chunkLength[next % HashChunkCount];
+            return ChunkTaken;
+        }
+        if (next == available && (own ? md2.fedAll : job->inputEnded))
+            return AllTaken;
+        WaitJobSignal(job->sync, own ? Md2Signal : ChunkReadySignal);
+    }
+}
+
+// A worker feeds its chunks, in order, to its rows. MD2, where it read on its
+// own, gives its result only if the input, when read again, was still what it
+// was when the first reading began.
+static void RunWorker(void* argument)
 {
     HashWorker* worker = static_cast<HashWorker*>(argument);
     HashJob* job = worker->job;
@@ -290,34 +287,32 @@ static void RunMd2Worker(void* argument)
     StartRows(&worker->rows);
     bool readAgain = false;
     for (uint64_t next = 0;; next++) {
+        const uint8_t* chunk = NULL;
+        uint32_t length = 0;
         LockJobSync(job->sync);
-        while (!(Stopped(job) || md2.failure != HashJobCompleted || (md2.fedAll && next == md2.fed) ||
-                 (next < md2.fed && !(md2.yields && OthersBusy(job)))))
-            WaitJobSignal(job->sync, Md2Signal);
-        bool stop = Stopped(job) || md2.failure != HashJobCompleted;
-        bool done = next == md2.fed;
-        uint32_t length = md2.length[next % Md2ChunkCount];
+        ChunkWait wait = WaitForChunk(job, worker, next, &chunk, &length);
         readAgain = md2.readAgain;
         UnlockJobSync(job->sync);
-        if (stop)
+        if (wait == WorkerStops)
             return;
-        if (done)
+        if (wait == AllTaken)
             break;
         double start = JobClockSeconds();
-        bool fed = FeedRows(&worker->rows, md2.chunks + (size_t)(next % Md2ChunkCount) * HashChunkSize, length,
-                            job->cancelled, job->settings.listener);
+        bool fed = FeedRows(&worker->rows, chunk, length, job->cancelled, job->settings.listener);
         double took = JobClockSeconds() - start;
         LockJobSync(job->sync);
         worker->chunksDone = next + 1;
-        md2.bytesHashed += length;
-        md2.hashSeconds += took;
+        if (worker == md2.worker) {
+            md2.bytesHashed += length;
+            md2.hashSeconds += took;
+        }
         UnlockJobSync(job->sync);
-        WakeJobSignal(job->sync, Md2Signal);
         WakeJobSignal(job->sync, SlotFreeSignal);
+        WakeJobSignal(job->sync, Md2Signal);
         if (!fed)
             return;
     }
-    if (readAgain && !job->settings.unchanged(job->settings.source)) {
+    if (worker == md2.worker && readAgain && !job->settings.unchanged(job->settings.source)) {
         LockJobSync(job->sync);
         md2.failure = HashJobInputChanged;
         UnlockJobSync(job->sync);
@@ -505,7 +500,7 @@ HashJob* StartHashJob(const HashJobSettings* settings)
     for (; started < job->workerCount; started++) {
         HashWorker& worker = job->worker[started];
         worker.job = job;
-        worker.thread = StartJobThread(&worker == job->md2.worker ? RunMd2Worker : RunWorker, &worker);
+        worker.thread = StartJobThread(RunWorker, &worker);
         if (!worker.thread)
             break;
     }

@@ -23,8 +23,8 @@ sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../support"))
 import wine_gui
 from wine_gui import EndProgram, ExitCode, FindWindow, PrepareWine, Results, ScratchFolder, StartProgram, WaitFor, Xdotool
-from file_test import (ADLER32, EXIT, INPUT, INPUT_BOX, MD2, SHA256, AllResults, Choose, MakeFile, Mismatches, Peers,
-                       Probe)
+from file_test import (EXIT, INPUT, INPUT_BOX, MD2, SHA256, AllResults, Choose, IsResult, MakeFile,
+                       Mismatches, Peers, Probe)
 from program_test import WindowsPath
 import clipboard_test
 
@@ -41,15 +41,11 @@ class ReadingsProbe(Probe, clipboard_test.Probe):
     """The texts as the file checks read them, the clipboard and places as the clipboard checks do."""
 
 
-def IsHex(text):
-    return bool(text) and all(c in "0123456789ABCDEF" for c in text)
-
-
 def FastDoneMd2Running(texts, peers):
     """The ten beside MD2 hold results, those with peers the right ones, while
     MD2's box shows progress."""
     fast = [text for box, text in enumerate(texts[1:], 1) if box != MD2]
-    return (all(IsHex(text) for text in fast) and not Mismatches(texts, peers) and
+    return (all(IsResult(text) for text in fast) and not Mismatches(texts, peers) and
             MD2_PROGRESS.fullmatch(texts[MD2]) is not None)
 
 
@@ -167,7 +163,7 @@ def main(exe, probePath, artifacts, result_path):
             if texts[MD2] != "":
                 raise AssertionError("MD2's box shows %r" % texts[MD2])
             fast = [text for box, text in enumerate(texts[1:], 1) if box != MD2]
-            if not all(IsHex(text) for text in fast) or Mismatches(texts, peers):
+            if not all(IsResult(text) for text in fast) or Mismatches(texts, peers):
                 raise AssertionError("the others' results: %s vs %s" % (texts, peers))
         checks.Run("FileChangedWhileMd2ReadsGivesNoMd2Result", ChangedWhileMd2Reads)
     finally:
