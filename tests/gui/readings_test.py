@@ -33,7 +33,7 @@ CHANGED_MIB = 150  # long enough for MD2 that the change comes while it reads
 SMALL_MIB = 3      # hashed in the background, briefly
 SHA256_BOX = 1033
 GREEN = (144, 238, 144)
-MD2_PROGRESS = re.compile(r"\d+ %(, about \d+ (s|min) left)?")
+MD2_PROGRESS = re.compile(r"\d+%(, about \d+ (s|min) left)?")
 IDLE_CPU_S = 0.5   # of CPU time over the two seconds after typing: a reading still running takes nearly all of them
 
 
