@@ -231,8 +231,8 @@ def main(exe, probe, mhcalc, artifacts, result_path):
             out.write(b"; written by hand\r\n" + sfv)
         # Lists of the algorithms past the main window's eleven, under the names
         # download pages give them, or tagged in a file whose name says nothing.
-        further = [("SHA512SUMS", ["sha512sum"], "SHA512"), ("b2sums", ["b2sum"], "BLAKE2b"),
-                   ("files.blake3", ["b3sum"], "BLAKE3"), ("tagged.txt", ["sha384sum", "--tag"], "SHA384")]
+        further = [("SHA512SUMS", ["sha512sum"], "SHA-512"), ("b2sums", ["b2sum"], "BLAKE2b"),
+                   ("files.blake3", ["b3sum"], "BLAKE3"), ("tagged.txt", ["sha384sum", "--tag"], "SHA-384")]
         for list_name, peer, _ in further:
             with open(os.path.join(folder, list_name), "wb") as out:
                 out.write(subprocess.run(peer + names, cwd=folder, capture_output=True, check=True).stdout)
