@@ -2,6 +2,7 @@
 #include <commctrl.h>
 #include <commdlg.h>
 #include <string.h>
+#include "amount_text.h"
 #include "app_state.h"
 #include "checksum_list.h"
 #include "list_check.h"
@@ -50,7 +51,9 @@ static void ResultText(const ResultRow& row, wchar_t* text, int capacity)
     case VerdictRefused: shown = RefusalText(row.detail); break;
     default:
         if (row.percent != RowNoPercent) {
-            wsprintfW(text, L"%u%%", row.percent);
+            char progress[ProgressTextCapacity];
+            FormatProgress(row.percent, -1, progress);
+            MultiByteToWideChar(CP_ACP, 0, progress, -1, text, capacity);
             return;
         }
     }
@@ -231,19 +234,70 @@ static void OnPercent(HWND window, WPARAM generation, LPARAM progress)
     ShowSummary(window);
 }
 
+static const wchar_t* const ColumnTitles[ColumnCount] = {L"Name", L"Algorithm", L"Result"};
+
+// Wide enough for `text` in the list's font, with the room a list view keeps
+// on both sides of a cell's text (12 pixels at 96 DPI, 8 dialog units).
+static int Fit(HWND list, int padding, const wchar_t* text, int width)
+{
+    int needed = int(SendMessageW(list, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(text))) + padding;
+    return needed > width ? needed : width;
+}
+
+// Every algorithm name the table has.
+static int AlgorithmColumnWidth(HWND list, int padding)
+{
+    int width = Fit(list, padding, ColumnTitles[AlgorithmColumn], 0);
+    for (const ChecksumAlgorithm& algorithm : ChecksumAlgorithms) {
+        wchar_t name[32];
+        MultiByteToWideChar(CP_ACP, 0, algorithm.shown, -1, name, 32);
+        width = Fit(list, padding, name, width);
+    }
+    return width;
+}
+
+// Every text a row's result may show: each verdict with each of its details,
+// and the widest progress.
+static int ResultColumnWidth(HWND list, int padding)
+{
+    int width = Fit(list, padding, ColumnTitles[ResultColumn], 0);
+    wchar_t text[64];
+    ResultRow row = {};
+    row.percent = RowNoPercent;
+    for (int state = VerdictOk; state <= VerdictRefused; state++) {
+        for (int detail = 0; detail <= ListedNameUnusable; detail++) {
+            row.state = uint8_t(state);
+            row.detail = uint8_t(detail);
+            ResultText(row, text, 64);
+            width = Fit(list, padding, text, width);
+        }
+    }
+    row.state = RowWaiting;
+    row.percent = 100;
+    ResultText(row, text, 64);
+    return Fit(list, padding, text, width);
+}
+
+// The algorithm and the result as wide as their longest texts at the
+// window's scale; the name takes the rest, beside room for a scroll bar.
 static void AddColumns(HWND window)
 {
-    static const wchar_t* const Titles[ColumnCount] = {L"Name", L"Algorithm", L"Result"};
-    static const int Widths[ColumnCount] = {180, 44, 76};  // dialog units
     HWND list = GetDlgItem(window, IDC_VERIFY_LIST);
     SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+    RECT padding = {0, 0, 8, 0};
+    MapDialogRect(window, &padding);
+    int widths[ColumnCount];
+    widths[AlgorithmColumn] = AlgorithmColumnWidth(list, padding.right);
+    widths[ResultColumn] = ResultColumnWidth(list, padding.right);
+    RECT inside;
+    GetClientRect(list, &inside);
+    int rest = inside.right - GetSystemMetrics(SM_CXVSCROLL) - widths[AlgorithmColumn] - widths[ResultColumn];
+    widths[NameColumn] = Fit(list, padding.right, ColumnTitles[NameColumn], rest);
     for (int column = 0; column < ColumnCount; column++) {
-        RECT width = {0, 0, Widths[column], 0};
-        MapDialogRect(window, &width);
         LVCOLUMNW entry = {};
         entry.mask = LVCF_TEXT | LVCF_WIDTH;
-        entry.cx = width.right;
-        entry.pszText = const_cast<wchar_t*>(Titles[column]);
+        entry.cx = widths[column];
+        entry.pszText = const_cast<wchar_t*>(ColumnTitles[column]);
         SendMessageW(list, LVM_INSERTCOLUMNW, column, reinterpret_cast<LPARAM>(&entry));
     }
 }
