@@ -160,8 +160,12 @@ def Measure(program, probe_path, dpi, screenshots):
             if WaitFor(lambda: Screenshot(shot, rect=seen["main"]) and Colours(shot) > 8, 10) is None:
                 raise AssertionError("the main window at %d DPI stays unpainted (%d colours)" % (dpi, Colours(shot)))
             seen["verify"] = MeasureVerify(probe, folder, dpi, screenshots)
-            wine_gui.Xdotool("mousemove", main[8], main[9], "click", "1", check=True)
-            about = WaitFor(lambda: probe.Ask("about"), 10)
+            # The main window takes clicks again once the verify window has gone and it is in front.
+            for attempt in range(3):
+                wine_gui.Xdotool("mousemove", main[8], main[9], "click", "1", check=True)
+                about = WaitFor(lambda: probe.Ask("about"), 10)
+                if about is not None:
+                    break
             if about is None:
                 raise AssertionError("no About box at %d DPI after a click on (%d, %d)" % (dpi, main[8], main[9]))
             seen["about"], seen["aboutClient"], seen["frame"] = Rects(about)
