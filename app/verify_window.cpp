@@ -236,63 +236,46 @@ static void OnPercent(HWND window, WPARAM generation, LPARAM progress)
 
 static const wchar_t* const ColumnTitles[ColumnCount] = {L"Name", L"Algorithm", L"Result"};
 
-// Wide enough for `text` in the list's font, with the room a list view keeps
-// on both sides of a cell's text (12 pixels at 96 DPI, 8 dialog units).
-static int Fit(HWND list, int padding, const wchar_t* text, int width)
+// Widens `*width` to hold `text` in the list's font, with the room a list view
+// keeps on both sides of a cell's text (12 pixels at 96 DPI, 8 dialog units).
+static void Fit(HWND list, UINT message, const void* text, int padding, int* width)
 {
-    int needed = int(SendMessageW(list, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(text))) + padding;
-    return needed > width ? needed : width;
-}
-
-// Every algorithm name the table has.
-static int AlgorithmColumnWidth(HWND list, int padding)
-{
-    int width = Fit(list, padding, ColumnTitles[AlgorithmColumn], 0);
-    for (const ChecksumAlgorithm& algorithm : ChecksumAlgorithms) {
-        wchar_t name[32];
-        MultiByteToWideChar(CP_ACP, 0, algorithm.shown, -1, name, 32);
-        width = Fit(list, padding, name, width);
-    }
-    return width;
-}
-
-// Every text a row's result may show: each verdict with each of its details,
-// and the widest progress.
-static int ResultColumnWidth(HWND list, int padding)
-{
-    int width = Fit(list, padding, ColumnTitles[ResultColumn], 0);
-    wchar_t text[64];
-    ResultRow row = {};
-    row.percent = RowNoPercent;
-    for (int state = VerdictOk; state <= VerdictRefused; state++) {
-        for (int detail = 0; detail <= ListedNameUnusable; detail++) {
-            row.state = uint8_t(state);
-            row.detail = uint8_t(detail);
-            ResultText(row, text, 64);
-            width = Fit(list, padding, text, width);
-        }
-    }
-    row.state = RowWaiting;
-    row.percent = 100;
-    ResultText(row, text, 64);
-    return Fit(list, padding, text, width);
+    int needed = int(SendMessageW(list, message, 0, reinterpret_cast<LPARAM>(text))) + padding;
+    if (needed > *width)
+        *width = needed;
 }
 
 // The algorithm and the result as wide as their longest texts at the
-// window's scale; the name takes the rest, beside room for a scroll bar.
+// window's scale: every algorithm name the table has, every verdict with each
+// of its details and the widest progress. The name takes the rest, beside
+// room for a scroll bar.
 static void AddColumns(HWND window)
 {
     HWND list = GetDlgItem(window, IDC_VERIFY_LIST);
     SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
     RECT padding = {0, 0, 8, 0};
     MapDialogRect(window, &padding);
-    int widths[ColumnCount];
-    widths[AlgorithmColumn] = AlgorithmColumnWidth(list, padding.right);
-    widths[ResultColumn] = ResultColumnWidth(list, padding.right);
+    int widths[ColumnCount] = {};
+    for (int column = 0; column < ColumnCount; column++)
+        Fit(list, LVM_GETSTRINGWIDTHW, ColumnTitles[column], padding.right, &widths[column]);
+    for (const ChecksumAlgorithm& algorithm : ChecksumAlgorithms)
+        Fit(list, LVM_GETSTRINGWIDTHA, algorithm.shown, padding.right, &widths[AlgorithmColumn]);
+    wchar_t text[64];
+    ResultRow row = {};
+    for (int state = VerdictOk; state <= VerdictRefused + 1; state++) {
+        for (int detail = 0; detail <= ListedNameUnusable; detail++) {
+            row.state = uint8_t(state <= VerdictRefused ? state : RowWaiting);
+            row.detail = uint8_t(detail);
+            row.percent = state <= VerdictRefused ? RowNoPercent : 100;
+            ResultText(row, text, 64);
+            Fit(list, LVM_GETSTRINGWIDTHW, text, padding.right, &widths[ResultColumn]);
+        }
+    }
     RECT inside;
     GetClientRect(list, &inside);
     int rest = inside.right - GetSystemMetrics(SM_CXVSCROLL) - widths[AlgorithmColumn] - widths[ResultColumn];
-    widths[NameColumn] = Fit(list, padding.right, ColumnTitles[NameColumn], rest);
+    if (rest > widths[NameColumn])
+        widths[NameColumn] = rest;
     for (int column = 0; column < ColumnCount; column++) {
         LVCOLUMNW entry = {};
         entry.mask = LVCF_TEXT | LVCF_WIDTH;
