@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Black-box test of the program at 96, 144 and 192 DPI under Wine: the main
-window and the About box laid out in proportion to the DPI, and the About
-picture covering its frame as at 96 DPI: the wave across its whole width, the
-lettering where it stands at 96 DPI.
+window and the About box laid out in proportion to the DPI, each showing the
+program's icon in its caption, and the About picture covering its frame as at
+96 DPI: the wave across its whole width, the lettering where it stands at 96 DPI.
 
 usage: display_scale_test.py PROGRAM.exe PROBE.exe PREFIX SCREENSHOT_DIR RESULT.xml
 
@@ -26,6 +26,8 @@ SCALES = (96, 144, 192)
 SIZE_TOLERANCE = 0.06
 # The wave under the lettering runs across nearly the whole picture.
 WAVE_SPAN = 0.9
+# The icon's hash sign covers some fifteen hundredths of the caption's icon square.
+ICON_GOLD_SHARE = 0.05
 
 
 def Run(*command):
@@ -84,6 +86,20 @@ def IsLettering(pixel):
     return r > 200 and g > 150 and r - b > 50
 
 
+def IsIconGold(pixel):
+    """The icon's hash sign, against its teal tile and the caption's greys and blues."""
+    r, g, b = pixel
+    return r > 200 and g > 150 and b < 150
+
+
+def CaptionIconGold(path, window, client):
+    """The share of the icon's gold in the square at the caption's left end,
+    as high as the frame above the client area."""
+    side = client[1] - window[1]
+    rows = Pixels(path, (0, 0, side, side))
+    return sum(IsIconGold(pixel) for row in rows for pixel in row) / (side * side)
+
+
 def Extent(rows, test):
     """(left, top, right, bottom) of the pixels that pass the test, or None."""
     xs = [x for row in rows for x, pixel in enumerate(row) if test(pixel)]
@@ -125,6 +141,7 @@ def Measure(program, probe_path, dpi, screenshots):
             # Shown is not yet painted: a drawn window has its texts, edges and caption.
             if WaitFor(lambda: Screenshot(shot, rect=seen["main"]) and Colours(shot) > 8, 10) is None:
                 raise AssertionError("the main window at %d DPI stays unpainted (%d colours)" % (dpi, Colours(shot)))
+            seen["mainIcon"] = CaptionIconGold(shot, seen["main"], seen["mainClient"])
             wine_gui.Xdotool("mousemove", main[8], main[9], "click", "1", check=True)
             about = WaitFor(lambda: probe.Ask("about"), 10)
             if about is None:
@@ -135,6 +152,7 @@ def Measure(program, probe_path, dpi, screenshots):
             def Drawn():
                 return Screenshot(shot, rect=seen["about"]) and PictureLayout(shot, Relative(seen))
             seen["picture"] = WaitFor(Drawn, 10)
+            seen["aboutIcon"] = CaptionIconGold(shot, seen["about"], seen["aboutClient"])
         finally:
             if probe is not None:
                 probe.Close()
@@ -170,6 +188,12 @@ def Check(results, seen, unscaled):
     results.Case("about_box_in_proportion_at_%d_dpi" % dpi)
     ExpectInProportion(results, seen, unscaled, "aboutClient", "the About box's client area")
     ExpectInProportion(results, seen, unscaled, "frame", "the picture frame")
+
+    results.Case("caption_icons_shown_at_%d_dpi" % dpi)
+    for key, shot in (("mainIcon", "main"), ("aboutIcon", "about")):
+        results.Expect(seen[key] >= ICON_GOLD_SHARE,
+                       "the caption's icon square in %s-%d.png is %.3f gold; the icon's hash sign makes it %.2f or more"
+                       % (shot, dpi, seen[key], ICON_GOLD_SHARE))
 
     results.Case("about_picture_fills_its_frame_at_%d_dpi" % dpi)
     picture = seen["picture"]
