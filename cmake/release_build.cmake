@@ -31,7 +31,7 @@ function(UseReleaseBuild)
   # chunks: the bytes pass through the compressions, not through these.
   set(digestSetUp checksum_list.cpp list_text.cpp listed_name.cpp checksum_check.cpp hash_text.cpp hash_job.cpp
                   digest_stream.cpp digest_table.cpp blocks.cpp fast_paths.cpp cpu_features.cpp crc_model.cpp
-                  win32/job_threads.cpp)
+                  blake3_crew.cpp win32/job_threads.cpp)
   list(TRANSFORM digestSetUp PREPEND ${CMAKE_SOURCE_DIR}/digest/)
   set_property(SOURCE ${digestSetUp} DIRECTORY ${CMAKE_SOURCE_DIR}/digest APPEND PROPERTY COMPILE_OPTIONS -Os)
   # -O3 would also keep a second copy of each block compression specialised

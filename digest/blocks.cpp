@@ -5,6 +5,7 @@
 
 const BlockFamily MdFamily = {BlockSize, 8, false};
 const BlockFamily ShaFamily = {BlockSize, 8, true};
+const BlockFamily Sha512Family = {Sha512BlockSize, 16, true};
 
 uint32_t PadTail(uint8_t* tail, uint32_t fill, uint64_t total, const BlockFamily& family)
 {

@@ -12,16 +12,18 @@
 enum { BlockSize = 64 };
 
 // How a family ends its message: the length, in bits, fills the last
-// lengthSize bytes of the last block, in the family's byte order. SHA-384 and
-// SHA-512 would be {128, 16, true}.
+// lengthSize bytes of the last block, in the family's byte order.
 struct BlockFamily {
     uint32_t blockSize;
     uint32_t lengthSize;
     bool bigEndian;
 };
 
-extern const BlockFamily MdFamily;   // MD4, MD5
-extern const BlockFamily ShaFamily;  // SHA-0, SHA-1, SHA-256
+enum { Sha512BlockSize = 128 };
+
+extern const BlockFamily MdFamily;       // MD4, MD5
+extern const BlockFamily ShaFamily;      // SHA-0, SHA-1, SHA-224, SHA-256
+extern const BlockFamily Sha512Family;   // SHA-384, SHA-512
 
 // Pads the message's last `fill` bytes (fewer than a block) at the start of
 // `tail`, which has room for two blocks: the 0x80 marker, zeros, and the bit
@@ -43,6 +45,13 @@ static inline void StoreChain(uint8_t* out, const uint32_t* chain, uint32_t word
     }
 }
 
+// SHA-384's and SHA-512's 64-bit chaining values, big-endian.
+static inline void StoreChain(uint8_t* out, const uint64_t* chain, uint32_t words, bool)
+{
+    for (uint32_t i = 0; i < words; i++)
+        StoreBe64(out + 8 * i, chain[i]);
+}
+
 static inline DigestResult DigestPointer(const uint8_t* bytes)
 {
     DigestResult result;
@@ -55,14 +64,15 @@ static inline DigestResult DigestPointer(const uint8_t* bytes)
 // the block (the feed-forward). Steps names them as locals (`uint32_t& a =
 // v[0]`) and is declared COMPRESSION_STEPS, so it is inlined into the loop and
 // v lives in registers rather than memory; scratch is what a compression keeps
-// outside them (a schedule ring, SHA-256's a..h).
+// outside them (a schedule ring, SHA-256's a..h). A block is sixteen words:
+// 64 bytes of 32-bit words, SHA-512's 128 of 64-bit ones.
 #define COMPRESSION_STEPS static inline __attribute__((always_inline)) void
 
-template <int Words, auto Steps, typename... Scratch>
-static inline void CompressEach(uint32_t* chain, const uint8_t* data, size_t blocks, Scratch... scratch)
+template <int Words, auto Steps, typename Word, typename... Scratch>
+static inline void CompressEach(Word* chain, const uint8_t* data, size_t blocks, Scratch... scratch)
 {
-    for (; blocks > 0; blocks--, data += BlockSize) {
-        uint32_t v[Words];
+    for (; blocks > 0; blocks--, data += 16 * sizeof(Word)) {
+        Word v[Words];
         for (int i = 0; i < Words; i++)
             v[i] = chain[i];
         Steps(v, data, scratch...);
@@ -94,16 +104,16 @@ struct BlockRecord {
 const uint8_t* HashThroughBlock(const BlockRecord& record, const uint32_t* start, const uint8_t* data,
                                 uint32_t length);
 
-// SHA-0 and SHA-256 set their tail-pending flag to this until the tail is built.
+// HashWithTail's records set their tail-pending flag to this until the tail is built.
 static const uint32_t TailPending = 0xFFFFFFFF;
 
-// SHA-0 and SHA-256: whole blocks straight from the caller's bytes, then the
-// last one or two built in the record's tail buffer; compress runs blocks
-// from a source into the record. Only the digest is left: every field in
-// front of it is wiped.
-template <typename Record>
-const uint8_t* HashWithTail(Record& work, const uint32_t* start, void (*compress)(const uint8_t* source, size_t blocks),
-                            const uint8_t* data, uint32_t length)
+// SHA-0, SHA-224, SHA-256, SHA-384 and SHA-512: whole blocks straight from
+// the caller's bytes, then the last one or two built in the record's tail
+// buffer; compress runs blocks from a source into the record. Only the digest
+// is left: every field in front of it is wiped.
+template <typename Record, typename Word>
+const uint8_t* HashWithTail(Record& work, const Word* start, void (*compress)(const uint8_t* source, size_t blocks),
+                            const BlockFamily& family, const uint8_t* data, uint32_t length)
 {
     memcpy(work.chain, start, sizeof work.chain);
     work.total = length;
@@ -111,11 +121,11 @@ const uint8_t* HashWithTail(Record& work, const uint32_t* start, void (*compress
     work.tailPending = TailPending;
     const uint8_t* source = data;
     for (;;) {
-        uint32_t blocks = work.remaining / BlockSize;
+        uint32_t blocks = work.remaining / family.blockSize;
         if (blocks > 0) {
             compress(source, blocks);
-            source += blocks * BlockSize;
-            work.remaining -= blocks * BlockSize;
+            source += blocks * family.blockSize;
+            work.remaining -= blocks * family.blockSize;
         }
         if (!work.tailPending)
             break;
@@ -123,10 +133,10 @@ const uint8_t* HashWithTail(Record& work, const uint32_t* start, void (*compress
         work.tailPending = 0;
         if (work.remaining > 0)
             memcpy(work.tail, source, work.remaining);
-        work.remaining = PadTail(work.tail, work.remaining, work.total, ShaFamily);
+        work.remaining = PadTail(work.tail, work.remaining, work.total, family);
         source = work.tail;
     }
-    StoreChain(work.digest, work.chain, sizeof work.chain / sizeof work.chain[0], true);
+    StoreChain(work.digest, work.chain, sizeof work.chain / sizeof work.chain[0], family.bigEndian);
     memset(&work, 0, offsetof(Record, digest));
     return work.digest;
 }

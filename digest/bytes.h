@@ -30,5 +30,28 @@ static inline void StoreBe32(uint8_t* p, uint32_t value)
     p[3] = (uint8_t)value;
 }
 
+static inline uint64_t LoadLe64(const uint8_t* p)
+{
+    return (uint64_t)LoadLe32(p) | ((uint64_t)LoadLe32(p + 4) << 32);
+}
+
+static inline uint64_t LoadBe64(const uint8_t* p)
+{
+    return ((uint64_t)LoadBe32(p) << 32) | (uint64_t)LoadBe32(p + 4);
+}
+
+static inline void StoreLe64(uint8_t* p, uint64_t value)
+{
+    StoreLe32(p, (uint32_t)value);
+    StoreLe32(p + 4, (uint32_t)(value >> 32));
+}
+
+static inline void StoreBe64(uint8_t* p, uint64_t value)
+{
+    StoreBe32(p, (uint32_t)(value >> 32));
+    StoreBe32(p + 4, (uint32_t)value);
+}
+
 static inline uint32_t RotateLeft(uint32_t x, int n)  { return (x << n) | (x >> (32 - n)); }
 static inline uint32_t RotateRight(uint32_t x, int n) { return (x >> n) | (x << (32 - n)); }
+static inline uint64_t RotateRight64(uint64_t x, int n) { return (x >> n) | (x << (64 - n)); }

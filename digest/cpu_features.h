@@ -11,7 +11,9 @@ enum CpuFeature {
     CpuSse41 = 1 << 3,
     CpuPclmul = 1 << 4,
     CpuSha = 1 << 5,
-    CpuAllFeatures = (1 << 6) - 1,
+    CpuAvx2 = 1 << 6,      // only where the system also saves the 256-bit registers
+    CpuAvx512 = 1 << 7,    // AVX-512 F and VL, where the system saves the 512-bit registers and masks
+    CpuAllFeatures = (1 << 8) - 1,
 };
 
 // The environment variable that turns features off for a whole process:
@@ -22,7 +24,7 @@ enum CpuFeature {
 uint32_t DetectCpuFeatures();
 
 // The features named in a setting of CPU_FEATURES_OFF_VARIABLE: "slicing",
-// "sse2", "ssse3", "sse41", "pclmul", "sha" or "all". Unknown names are ignored.
+// "sse2", "ssse3", "sse41", "pclmul", "sha", "avx2", "avx512" or "all". Unknown names are ignored.
 uint32_t ParseCpuFeatures(const char* names);
 
 // A fast path's own code generation; on i686 it also realigns the stack,

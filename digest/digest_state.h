@@ -56,9 +56,23 @@ struct Sha256State {
     uint8_t digest[32];
 };
 
+// SHA-384 and SHA-512, wiped except the digest at the end of every call; the
+// tail holds two 128-byte blocks.
+struct Sha512State {
+    uint8_t tail[2 * 128];
+    uint64_t chain[8];
+    uint32_t total;
+    uint32_t tailPending;
+    uint32_t remaining;
+    uint8_t digest[64];     // SHA-384's is the first 48 bytes
+};
+
 extern Md2State Md2Work;
 extern Md4State Md4Work;
 extern Md5State Md5Work;
 extern Sha0State Sha0Work;
 extern Sha1State Sha1Work;
 extern Sha256State Sha256Work;
+extern Sha256State Sha224Work;   // SHA-224's digest is the first 28 bytes
+extern Sha512State Sha384Work;
+extern Sha512State Sha512Work;

@@ -24,32 +24,61 @@ static void CompressSha256(DigestStream* s, const uint8_t* data, size_t blocks)
 {
     Sha256CompressBlocks(s->chain, data, blocks, s->schedule, s->work);
 }
+static void CompressSha512(DigestStream* s, const uint8_t* data, size_t blocks)
+{
+    Sha512CompressBlocks(s->chain64, data, blocks);
+}
+
+// BLAKE2b and BLAKE3 gather, pad and end in records of their own.
+struct OwnStream {
+    void (*start)(DigestStream* stream);
+    void (*feed)(DigestStream* stream, const uint8_t* data, uint32_t length);
+    void (*finish)(DigestStream* stream);
+};
+
+static void StartBlake2bRow(DigestStream* s) { StartBlake2b(&s->blake2b); }
+static void FeedBlake2bRow(DigestStream* s, const uint8_t* data, uint32_t length) { FeedBlake2b(&s->blake2b, data, length); }
+static void FinishBlake2bRow(DigestStream* s) { FinishBlake2b(&s->blake2b, s->digest); }
+static void StartBlake3Row(DigestStream* s) { StartBlake3(&s->blake3, nullptr); }
+static void FeedBlake3Row(DigestStream* s, const uint8_t* data, uint32_t length) { FeedBlake3(&s->blake3, data, length); }
+static void FinishBlake3Row(DigestStream* s) { FinishBlake3(&s->blake3, s->digest); }
+
+static const OwnStream Blake2bStream = {StartBlake2bRow, FeedBlake2bRow, FinishBlake2bRow};
+static const OwnStream Blake3Stream = {StartBlake3Row, FeedBlake3Row, FinishBlake3Row};
 
 // How each row streams: a checksum through its core, a message digest
-// through its block function, start values and the family it ends by (MD2,
-// which carries no length, ends its own way).
+// through its block function, start values (32- or 64-bit words) and the
+// family it ends by (MD2, which carries no length, ends its own way), or
+// through a record of its own.
 struct StreamKind {
     ChecksumCore core;
     uint32_t start;
     StreamCompress compress;
     uint32_t blockSize;
     const uint32_t* initial;
+    const uint64_t* initial64;
     uint32_t words;          // chaining values, and words of the digest
     const BlockFamily* family;
+    const OwnStream* own;
 };
 
-static const StreamKind StreamKinds[DigestCount] = {
-    {Adler32Core, Adler32Start, nullptr, 0, nullptr, 0, nullptr},
-    {Crc16Core, Crc16Start, nullptr, 0, nullptr, 0, nullptr},
-    {Crc16CcittCore, Crc16CcittStart, nullptr, 0, nullptr, 0, nullptr},
-    {Crc32Core, Crc32Start, nullptr, 0, nullptr, 0, nullptr},
-    {Crc32bCore, Crc32bStart, nullptr, 0, nullptr, 0, nullptr},
-    {nullptr, 0, CompressMd2, Md2BlockSize, nullptr, 0, nullptr},
-    {nullptr, 0, CompressMd4, BlockSize, MdInitial, 4, &MdFamily},
-    {nullptr, 0, CompressMd5, BlockSize, MdInitial, 4, &MdFamily},
-    {nullptr, 0, CompressSha0, BlockSize, ShaInitial, 5, &ShaFamily},
-    {nullptr, 0, CompressSha1, BlockSize, ShaInitial, 5, &ShaFamily},
-    {nullptr, 0, CompressSha256, BlockSize, Sha256Initial, 8, &ShaFamily},
+static const StreamKind StreamKinds[AlgorithmCount] = {
+    {Adler32Core, Adler32Start, nullptr, 0, nullptr, nullptr, 0, nullptr, nullptr},
+    {Crc16Core, Crc16Start, nullptr, 0, nullptr, nullptr, 0, nullptr, nullptr},
+    {Crc16CcittCore, Crc16CcittStart, nullptr, 0, nullptr, nullptr, 0, nullptr, nullptr},
+    {Crc32Core, Crc32Start, nullptr, 0, nullptr, nullptr, 0, nullptr, nullptr},
+    {Crc32bCore, Crc32bStart, nullptr, 0, nullptr, nullptr, 0, nullptr, nullptr},
+    {nullptr, 0, CompressMd2, Md2BlockSize, nullptr, nullptr, 0, nullptr, nullptr},
+    {nullptr, 0, CompressMd4, BlockSize, MdInitial, nullptr, 4, &MdFamily, nullptr},
+    {nullptr, 0, CompressMd5, BlockSize, MdInitial, nullptr, 4, &MdFamily, nullptr},
+    {nullptr, 0, CompressSha0, BlockSize, ShaInitial, nullptr, 5, &ShaFamily, nullptr},
+    {nullptr, 0, CompressSha1, BlockSize, ShaInitial, nullptr, 5, &ShaFamily, nullptr},
+    {nullptr, 0, CompressSha256, BlockSize, Sha256Initial, nullptr, 8, &ShaFamily, nullptr},
+    {nullptr, 0, CompressSha256, BlockSize, Sha224Initial, nullptr, 8, &ShaFamily, nullptr},
+    {nullptr, 0, CompressSha512, Sha512BlockSize, nullptr, Sha384Initial, 8, &Sha512Family, nullptr},
+    {nullptr, 0, CompressSha512, Sha512BlockSize, nullptr, Sha512Initial, 8, &Sha512Family, nullptr},
+    {nullptr, 0, nullptr, 0, nullptr, nullptr, 0, nullptr, &Blake2bStream},
+    {nullptr, 0, nullptr, 0, nullptr, nullptr, 0, nullptr, &Blake3Stream},
 };
 
 void StartDigestStream(DigestStream* stream, uint32_t row)
@@ -60,6 +89,10 @@ void StartDigestStream(DigestStream* stream, uint32_t row)
     stream->chain[0] = kind.start;
     if (kind.initial)
         memcpy(stream->chain, kind.initial, kind.words * sizeof(uint32_t));
+    if (kind.initial64)
+        memcpy(stream->chain64, kind.initial64, kind.words * sizeof(uint64_t));
+    if (kind.own)
+        kind.own->start(stream);
 }
 
 void FeedDigestStream(DigestStream* stream, const uint8_t* data, uint32_t length)
@@ -70,6 +103,10 @@ void FeedDigestStream(DigestStream* stream, const uint8_t* data, uint32_t length
     stream->total += length;
     if (kind.core) {
         stream->chain[0] = kind.core(data, length, stream->chain[0]);
+        return;
+    }
+    if (kind.own) {
+        kind.own->feed(stream, data, length);
         return;
     }
     uint32_t size = kind.blockSize;
@@ -109,7 +146,10 @@ static void FinishBlocks(DigestStream* stream, const StreamKind& kind)
 {
     uint32_t end = PadTail(stream->block, stream->fill, stream->total, *kind.family);
     kind.compress(stream, stream->block, end / kind.blockSize);
-    StoreChain(stream->digest, stream->chain, kind.words, kind.family->bigEndian);
+    if (kind.initial64)
+        StoreChain(stream->digest, stream->chain64, kind.words, kind.family->bigEndian);
+    else
+        StoreChain(stream->digest, stream->chain, kind.words, kind.family->bigEndian);
 }
 
 DigestResult FinishDigestStream(DigestStream* stream)
@@ -120,9 +160,17 @@ DigestResult FinishDigestStream(DigestStream* stream)
         result.value = stream->chain[0];
         return result;
     }
-    if (stream->row == Md2Row)
+    if (kind.own)
+        kind.own->finish(stream);
+    else if (stream->row == Md2Row)
         FinishMd2(stream);
     else
         FinishBlocks(stream, kind);
     return DigestPointer(stream->digest);
+}
+
+void ShareDigestStream(DigestStream* stream, Blake3Crew* crew)
+{
+    if (stream->row == Blake3Row)
+        stream->blake3.crew = crew;
 }

@@ -1,7 +1,7 @@
-// The fixed order of the eleven results, and their hexadecimal text.
+// The fixed order of the algorithms, and their results' hexadecimal text.
 #include "digest.h"
 
-const DigestAlgorithm DigestTable[DigestCount] = {
+const DigestAlgorithm DigestTable[AlgorithmCount] = {
     {"Adler32", Adler32Checksum, 4},
     {"CRC16", Crc16Checksum, 2},
     {"CRC16CCITT", Crc16CcittChecksum, 2},
@@ -13,6 +13,11 @@ const DigestAlgorithm DigestTable[DigestCount] = {
     {"SHA0", Sha0Digest, 20},
     {"SHA1", Sha1Digest, 20},
     {"SHA256", Sha256Digest, 32},
+    {"SHA224", Sha224Digest, 28},
+    {"SHA384", Sha384Digest, 48},
+    {"SHA512", Sha512Digest, 64},
+    {"BLAKE2b", Blake2bDigest, 64},
+    {"BLAKE3", Blake3Digest, 32},
 };
 
 enum { LongestValue = 4 };

@@ -75,6 +75,23 @@ uint32_t ChooseDigestPaths(uint32_t features)
         paths.sha256 = Sha256BlocksShaNi;
         paths.features |= CpuSha | CpuSse41 | CpuSsse3;
     }
+    // AVX-512 leaves BLAKE3's last fifteen chunks to AVX2. Every processor
+    // with AVX2 has BMI2 too.
+    if (Has(features, CpuAvx512 | CpuAvx2)) {
+        paths.sha512 = Sha512BlocksAvx512;
+        paths.blake2b = Blake2bBlocksAvx512;
+        paths.blake3 = HashBlake3ManyAvx512;
+        paths.features |= CpuAvx512 | CpuAvx2;
+    } else if (Has(features, CpuAvx2)) {
+        paths.sha512 = Sha512BlocksAvx2;
+        paths.blake2b = Blake2bBlocksAvx2;
+        paths.blake3 = HashBlake3ManyAvx2;
+        paths.features |= CpuAvx2;
+    } else if (Has(features, CpuSse41)) {
+        paths.blake2b = Blake2bBlocksSse41;
+        paths.blake3 = HashBlake3ManySse41;
+        paths.features |= CpuSse41;
+    }
     ChosenDigestPaths = paths;
     return paths.features;
 }

@@ -79,7 +79,7 @@ const uint8_t* Sha0Core(const uint8_t* data, uint32_t length,
                         uint32_t h0, uint32_t h1, uint32_t h2, uint32_t h3, uint32_t h4)
 {
     const uint32_t start[5] = {h0, h1, h2, h3, h4};
-    return HashWithTail(Sha0Work, start, CompressSha0Work, data, length);
+    return HashWithTail(Sha0Work, start, CompressSha0Work, ShaFamily, data, length);
 }
 
 // ---- SHA-1 ----

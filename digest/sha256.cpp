@@ -1,5 +1,6 @@
-// SHA-256 (FIPS 180-2). Whole blocks are compressed straight from the caller's
-// bytes; only the last one or two are built in the tail buffer.
+// SHA-256 (FIPS 180-2) and SHA-224 (FIPS 180-4), which is SHA-256 from other
+// start values, cut to seven words. Whole blocks are compressed straight from
+// the caller's bytes; only the last one or two are built in the tail buffer.
 #include <stddef.h>
 #include <string.h>
 #include "blocks.h"
@@ -9,6 +10,7 @@
 #include "fast_paths.h"
 
 Sha256State Sha256Work;
+Sha256State Sha224Work;
 
 static uint32_t Ch(uint32_t x, uint32_t y, uint32_t z)  { return z ^ (x & (y ^ z)); }
 static uint32_t Maj(uint32_t x, uint32_t y, uint32_t z) { return (x & y) | (z & (x | y)); }
@@ -72,11 +74,21 @@ const uint8_t* Sha256Core(const uint8_t* data, uint32_t length, uint32_t h0, uin
                           uint32_t h3, uint32_t h4, uint32_t h5, uint32_t h6, uint32_t h7)
 {
     const uint32_t start[8] = {h0, h1, h2, h3, h4, h5, h6, h7};
-    return HashWithTail(Sha256Work, start, CompressSha256Work, data, length);
+    return HashWithTail(Sha256Work, start, CompressSha256Work, ShaFamily, data, length);
 }
 
 DigestResult Sha256Digest(const uint8_t* data, uint32_t length)
 {
     const uint32_t* h = Sha256Initial;
     return DigestPointer(Sha256Core(data, length, h[0], h[1], h[2], h[3], h[4], h[5], h[6], h[7]));
+}
+
+static void CompressSha224Work(const uint8_t* source, size_t blocks)
+{
+    Sha256CompressBlocks(Sha224Work.chain, source, blocks, Sha224Work.schedule, Sha224Work.work);
+}
+
+DigestResult Sha224Digest(const uint8_t* data, uint32_t length)
+{
+    return DigestPointer(HashWithTail(Sha224Work, Sha224Initial, CompressSha224Work, ShaFamily, data, length));
 }

@@ -7,7 +7,7 @@ SETUP_PACKAGES=(
   cmake g++ ninja-build googletest python3
   g++-mingw-w64-i686 wine wine32:i386 xvfb xdotool x11-utils imagemagick xclip
   # test and benchmark peers, the fuzzer's compiler and the audio checks
-  nettle-dev libssl-dev zlib1g-dev libz-mingw-w64-dev libxmp-dev libopenmpt-dev
+  nettle-dev libssl-dev zlib1g-dev libz-mingw-w64-dev libxmp-dev libopenmpt-dev libsodium-dev libb2-dev b3sum
   clang libclang-rt-14-dev sox rhash
 )
 

@@ -91,8 +91,8 @@ int main(int argc, char** argv)
         WaitForResults(window);
         refresh[round] = Seconds() - start;
         start = Seconds();
-        for (const DigestAlgorithm& algorithm : DigestTable)
-            FormatDigestHex(algorithm.function(data, size), algorithm.resultLength, text);
+        for (int row = 0; row < DigestCount; row++)
+            FormatDigestHex(DigestTable[row].function(data, size), DigestTable[row].resultLength, text);
         engine[round] = Seconds() - start;
     }
     char shown[LongestDigestHex + 1];

@@ -264,7 +264,8 @@ void DialogFixture::Click(int button) const
 std::vector<std::string> ExpectedResults(const std::string& bytes)
 {
     std::vector<std::string> texts;
-    for (const DigestAlgorithm& algorithm : DigestTable) {
+    for (int row = 0; row < DigestCount; row++) {
+        const DigestAlgorithm& algorithm = DigestTable[row];
         char text[LongestDigestHex + 1];
         FormatDigestHex(algorithm.function(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
                         algorithm.resultLength, text);

@@ -1,24 +1,33 @@
 #!/usr/bin/env python3
-"""Writes boundary_digests.inc, the expected digests of the inputs around the
-block boundaries, from references independent of digest/:
+"""Writes boundary_digests.inc and further_boundary_digests.inc, the expected
+digests of the inputs around the block (and BLAKE3's chunk) boundaries, from
+references independent of digest/:
 
 - SHA-0 and SHA-1 written here from FIPS 180 (1993) and FIPS 180-1: the same
   compression function, SHA-1 rotating each expanded schedule word by one bit;
   the SHA-1 result is checked against Python's hashlib before anything is written;
-- MD5, SHA-1 and SHA-256 from Python's hashlib (OpenSSL);
-- MD2 and MD4 from the system's nettle library, through ctypes.
+- MD5, SHA-1, SHA-224, SHA-256, SHA-384, SHA-512 and BLAKE2b-512 from Python's
+  hashlib (OpenSSL);
+- MD2 and MD4 from the system's nettle library, through ctypes;
+- BLAKE3 from the b3sum program.
 
-usage: boundary_digests.py [OUT.inc]   (default: the .inc beside this script)
-       boundary_digests.py --check       (exit 1 when the committed .inc differs)
+usage: boundary_digests.py           (writes both .inc files beside this script)
+       boundary_digests.py --check   (exit 1 when a committed .inc differs)
 """
 import ctypes
 import ctypes.util
 import hashlib
 import os
 import struct
+import subprocess
 import sys
 
 LENGTHS = [1, 15, 16, 17, 31, 32, 55, 56, 57, 63, 64, 65, 119, 120, 127, 128, 129]
+# Either side of one and two 64-byte blocks, one to three 128-byte blocks (and
+# where the 16-byte length no longer fits), one to four 1024-byte chunks, and
+# the first subtrees of 64 chunks.
+FURTHER_LENGTHS = [0, 1, 55, 56, 63, 64, 65, 111, 112, 113, 127, 128, 129, 239, 240, 255, 256, 257, 383, 384, 385,
+                   1023, 1024, 1025, 2047, 2048, 2049, 3072, 3073, 4096, 4097, 65535, 65536, 65537, 66560]
 MASK = 0xFFFFFFFF
 
 
@@ -84,18 +93,40 @@ def Generate():
     return "\n".join(lines) + "\n"
 
 
+def Blake3(message):
+    result = subprocess.run(["b3sum", "--no-names"], input=message, stdout=subprocess.PIPE, check=True)
+    return bytes.fromhex(result.stdout.decode().strip())
+
+
+def GenerateFurther():
+    assert hashlib.sha512(b"abc").hexdigest().startswith("ddaf35a193617aba")
+    assert hashlib.blake2b(b"abc").hexdigest().startswith("ba80a53f981c4d0d")
+    assert Blake3(b"").hex().startswith("af1349b9f5f9a1a6")
+    lines = ["// Written by boundary_digests.py. {length, {SHA-224, SHA-384, SHA-512, BLAKE2b, BLAKE3}}"
+             " of the bytes 0, 1, 2, ... mod 256."]
+    for length in FURTHER_LENGTHS:
+        message = bytes(i % 256 for i in range(length))
+        digests = [hashlib.sha224(message).digest(), hashlib.sha384(message).digest(),
+                   hashlib.sha512(message).digest(), hashlib.blake2b(message).digest(), Blake3(message)]
+        lines.append("{%d, {%s}}," % (length, ", ".join('"%s"' % d.hex().upper() for d in digests)))
+    return "\n".join(lines) + "\n"
+
+
 def main(arguments):
-    committed = os.path.join(os.path.dirname(os.path.abspath(__file__)), "boundary_digests.inc")
-    text = Generate()
-    if arguments[:1] == ["--check"]:
-        with open(committed) as held:
-            if held.read() != text:
-                print("%s differs from what boundary_digests.py writes" % committed)
-                return 1
-        return 0
-    with open(arguments[0] if arguments else committed, "w") as out:
-        out.write(text)
-    return 0
+    here = os.path.dirname(os.path.abspath(__file__))
+    status = 0
+    for name, generate in (("boundary_digests.inc", Generate), ("further_boundary_digests.inc", GenerateFurther)):
+        committed = os.path.join(here, name)
+        text = generate()
+        if arguments[:1] == ["--check"]:
+            with open(committed) as held:
+                if held.read() != text:
+                    print("%s differs from what boundary_digests.py writes" % committed)
+                    status = 1
+        else:
+            with open(committed, "w") as out:
+                out.write(text)
+    return status
 
 
 if __name__ == "__main__":

@@ -45,7 +45,7 @@ inline std::vector<uint8_t> NoiseBytes(uint32_t length, uint32_t seed)
 
 inline std::string DigestHex(DigestResult result, uint32_t length)
 {
-    char text[LongestDigestHex + 1];
+    char text[LongestAlgorithmHex + 1];
     FormatDigestHex(result, length, text);
     return text;
 }

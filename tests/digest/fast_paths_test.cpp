@@ -9,6 +9,7 @@
 #include <vector>
 #include "cpu_features.h"
 #include "digest.h"
+#include "digest_stream.h"
 #include "digest_test_util.h"
 #include "fast_paths.h"
 
@@ -26,16 +27,20 @@ const PathSet kPathSets[] = {
     {"SSSE3 Adler-32", CpuSsse3},
     {"folding CRCs", CpuSlicing | CpuSsse3 | CpuPclmul},
     {"SHA extensions", CpuSsse3 | CpuSse41 | CpuSha},
+    {"SSE4.1 BLAKE", CpuSse41},
+    {"AVX2", CpuAvx2},
+    {"AVX-512", CpuAvx512 | CpuAvx2},
     {"everything", CpuAllFeatures & ~CpuSse2},  // SSE2's Adler-32 gives way to SSSE3's
 };
 
 typedef std::vector<std::string> Results;
 
-Results AllEleven(const uint8_t* data, uint32_t length)
+// The results of rows first..last - 1 (all by default).
+Results Algorithms(const uint8_t* data, uint32_t length, int first, int last)
 {
     Results results;
-    for (const DigestAlgorithm& algorithm : DigestTable)
-        results.push_back(DigestHex(algorithm.function(data, length), algorithm.resultLength));
+    for (int row = first; row < last; row++)
+        results.push_back(DigestHex(DigestTable[row].function(data, length), DigestTable[row].resultLength));
     return results;
 }
 
@@ -59,15 +64,16 @@ protected:
         ASSERT_EQ(wanted, ChooseDigestPaths(wanted)) << "not every feature asked for was taken";
     }
 
-    void ExpectSameAsPortable(const uint8_t* data, uint32_t length, size_t& failures)
+    void ExpectSameAsPortable(const uint8_t* data, uint32_t length, size_t& failures, int first = 0,
+                              int last = AlgorithmCount)
     {
         ChooseDigestPaths(0);
-        Results portable = AllEleven(data, length);
+        Results portable = Algorithms(data, length, first, last);
         ChooseFastPath();
-        Results fast = AllEleven(data, length);
-        for (int i = 0; i < DigestCount; i++)
+        Results fast = Algorithms(data, length, first, last);
+        for (int i = 0; i < last - first; i++)
             if (fast[i] != portable[i] && ++failures <= 10)
-                ADD_FAILURE() << DigestTable[i].name << " over " << length << " bytes at address mod 16 = "
+                ADD_FAILURE() << DigestTable[first + i].name << " over " << length << " bytes at address mod 16 = "
                               << ((uintptr_t)data & 15) << ": fast " << fast[i] << ", portable " << portable[i];
     }
 
@@ -95,6 +101,25 @@ TEST_P(FastPath, LargeRandomInputs)
         std::vector<uint8_t> data = NoiseBytes(length + Alignments, seed++);
         ExpectSameAsPortable(data.data() + seed % Alignments, length, failures);
     }
+    EXPECT_EQ(0u, failures);
+}
+
+// BLAKE3 on either side of every count of its chunks up to forty (each
+// remainder of the four, eight and sixteen lanes, the groups joined in
+// vectors) and of larger subtrees.
+TEST_P(FastPath, ChunkCounts)
+{
+    std::vector<uint8_t> noise = NoiseBytes(65 * 1024 + 80, 98);
+    size_t failures = 0;
+    std::vector<uint32_t> lengths;
+    for (int chunks = 1; chunks <= 40; chunks++)
+        for (int delta : {-1, 0, 1, 64})
+            lengths.push_back(chunks * 1024 + delta);
+    for (int chunks : {63, 64, 65})
+        for (int delta : {-1, 0, 1})
+            lengths.push_back(chunks * 1024 + delta);
+    for (uint32_t length : lengths)
+        ExpectSameAsPortable(noise.data() + length % 7, length, failures, Blake3Row, Blake3Row + 1);
     EXPECT_EQ(0u, failures);
 }
 
@@ -128,6 +153,8 @@ TEST(CpuFeatures, NamesTurnFeaturesOff)
         {"pclmul,ssse3", CpuPclmul | CpuSsse3},
         {"slicing,sse2,sse41", CpuSlicing | CpuSse2 | CpuSse41},
         {"all", CpuAllFeatures},
+        {"avx2,sse41", CpuAvx2 | CpuSse41},
+        {"avx512", CpuAvx512},
         {"avx,sha,", CpuSha},
         {"shaa,sh", 0},
     };
@@ -145,6 +172,8 @@ TEST(CpuFeatures, StartChoiceLeavesOutWhatTheEnvironmentTurnsOff)
     if (off == CpuAllFeatures) {
         EXPECT_EQ(nullptr, ChosenDigestPaths.crc32);
         EXPECT_EQ(nullptr, ChosenDigestPaths.sha256);
+        EXPECT_EQ(nullptr, ChosenDigestPaths.blake2b);
+        EXPECT_EQ(nullptr, ChosenDigestPaths.blake3);
     }
 }
 

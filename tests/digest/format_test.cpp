@@ -63,26 +63,29 @@ TEST(FormatDigestHex, DigestBytesInMemoryOrder)
     }
 }
 
-// The order, report names and lengths that every caller walks.
+// The order, report names and lengths that every caller walks: the eleven of
+// the main window, then the five more that lists and mhcalc know.
 TEST(DigestTable, OrderNamesAndLengths)
 {
     const struct {
         const char* name;
         DigestFunction function;
         uint32_t length;
-    } expected[DigestCount] = {
+    } expected[AlgorithmCount] = {
         {"Adler32", Adler32Checksum, 4}, {"CRC16", Crc16Checksum, 2},
         {"CRC16CCITT", Crc16CcittChecksum, 2}, {"CRC32", Crc32Checksum, 4},
         {"CRC32b", Crc32bChecksum, 4}, {"MD2", Md2Digest, 16}, {"MD4", Md4Digest, 16},
         {"MD5", Md5Digest, 16}, {"SHA0", Sha0Digest, 20}, {"SHA1", Sha1Digest, 20},
-        {"SHA256", Sha256Digest, 32},
+        {"SHA256", Sha256Digest, 32}, {"SHA224", Sha224Digest, 28}, {"SHA384", Sha384Digest, 48},
+        {"SHA512", Sha512Digest, 64}, {"BLAKE2b", Blake2bDigest, 64}, {"BLAKE3", Blake3Digest, 32},
     };
-    for (int i = 0; i < DigestCount; i++) {
+    for (int i = 0; i < AlgorithmCount; i++) {
         SCOPED_TRACE(expected[i].name);
         EXPECT_STREQ(expected[i].name, DigestTable[i].name);
         EXPECT_EQ(expected[i].function, DigestTable[i].function);
         EXPECT_EQ(expected[i].length, DigestTable[i].resultLength);
-        EXPECT_LE(2 * DigestTable[i].resultLength, (uint32_t)LongestDigestHex);
+        EXPECT_LE(2 * DigestTable[i].resultLength,
+                  (uint32_t)(i < DigestCount ? LongestDigestHex : LongestAlgorithmHex));
     }
 }
 

@@ -2,7 +2,9 @@
 // padding carries must still be right: each streamed digest against a peer
 // fed the same 1 MiB chunk the same number of times (native build only).
 // MD2 carries no length and the checksums none either; SHA-0, which no peer
-// carries, pads through the same code as SHA-1.
+// carries, pads through the same code as SHA-1, SHA-384 as SHA-512. BLAKE2b's
+// counter is a byte count of its own; BLAKE3 counts chunks, and its counter's
+// upper word is first used past 4 TiB.
 #include <gtest/gtest.h>
 #include <nettle/md4.h>
 #include <openssl/evp.h>
@@ -69,6 +71,10 @@ TEST(LongStream, LengthBeyond4GiBAgainstPeers)
     EXPECT_EQ(OpensslOverLongInput(EVP_sha1(), chunk), StreamOverLongInput(Sha1Row, chunk)) << "SHA-1 against libcrypto";
     EXPECT_EQ(OpensslOverLongInput(EVP_sha256(), chunk), StreamOverLongInput(Sha256Row, chunk))
         << "SHA-256 against libcrypto";
+    EXPECT_EQ(OpensslOverLongInput(EVP_sha512(), chunk), StreamOverLongInput(Sha512Row, chunk))
+        << "SHA-512 against libcrypto";
+    EXPECT_EQ(OpensslOverLongInput(EVP_blake2b512(), chunk), StreamOverLongInput(Blake2bRow, chunk))
+        << "BLAKE2b against libcrypto";
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include <nettle/md5.h>
 #include <nettle/sha1.h>
 #include <nettle/sha2.h>
+#include <blake2.h>
 #include <openssl/evp.h>
+#include <sodium.h>
 #include <zlib.h>
 #include <string.h>
 #include <string>
@@ -46,6 +48,9 @@ NETTLE_PEER(NettleMd4, md4, MD4_DIGEST_SIZE)
 NETTLE_PEER(NettleMd5, md5, MD5_DIGEST_SIZE)
 NETTLE_PEER(NettleSha1, sha1, SHA1_DIGEST_SIZE)
 NETTLE_PEER(NettleSha256, sha256, SHA256_DIGEST_SIZE)
+NETTLE_PEER(NettleSha224, sha224, SHA224_DIGEST_SIZE)
+NETTLE_PEER(NettleSha384, sha384, SHA384_DIGEST_SIZE)
+NETTLE_PEER(NettleSha512, sha512, SHA512_DIGEST_SIZE)
 
 std::string Openssl(const EVP_MD* type, const std::vector<uint8_t>& data)
 {
@@ -58,6 +63,24 @@ std::string Openssl(const EVP_MD* type, const std::vector<uint8_t>& data)
 std::string OpensslMd5(const std::vector<uint8_t>& data)    { return Openssl(EVP_md5(), data); }
 std::string OpensslSha1(const std::vector<uint8_t>& data)   { return Openssl(EVP_sha1(), data); }
 std::string OpensslSha256(const std::vector<uint8_t>& data) { return Openssl(EVP_sha256(), data); }
+std::string OpensslSha224(const std::vector<uint8_t>& data) { return Openssl(EVP_sha224(), data); }
+std::string OpensslSha384(const std::vector<uint8_t>& data) { return Openssl(EVP_sha384(), data); }
+std::string OpensslSha512(const std::vector<uint8_t>& data) { return Openssl(EVP_sha512(), data); }
+std::string OpensslBlake2b(const std::vector<uint8_t>& data) { return Openssl(EVP_blake2b512(), data); }
+
+std::string SodiumBlake2b(const std::vector<uint8_t>& data)
+{
+    uint8_t digest[64];
+    crypto_generichash(digest, sizeof digest, data.data(), data.size(), nullptr, 0);
+    return HexOf(digest, sizeof digest);
+}
+
+std::string Libb2Blake2b(const std::vector<uint8_t>& data)
+{
+    uint8_t digest[64];
+    blake2b(digest, data.data(), nullptr, sizeof digest, data.size(), 0);
+    return HexOf(digest, sizeof digest);
+}
 std::string ZlibCrc32(const std::vector<uint8_t>& data)
 {
     return ValueHex(crc32(0, data.data(), data.size()), 4);
@@ -83,6 +106,15 @@ const PeerCase kPeers[] = {
     {"libcrypto MD5", Md5Digest, 16, OpensslMd5},
     {"libcrypto SHA-1", Sha1Digest, 20, OpensslSha1},
     {"libcrypto SHA-256", Sha256Digest, 32, OpensslSha256},
+    {"nettle SHA-224", Sha224Digest, 28, NettleSha224},
+    {"nettle SHA-384", Sha384Digest, 48, NettleSha384},
+    {"nettle SHA-512", Sha512Digest, 64, NettleSha512},
+    {"libcrypto SHA-224", Sha224Digest, 28, OpensslSha224},
+    {"libcrypto SHA-384", Sha384Digest, 48, OpensslSha384},
+    {"libcrypto SHA-512", Sha512Digest, 64, OpensslSha512},
+    {"libsodium BLAKE2b", Blake2bDigest, 64, SodiumBlake2b},
+    {"libb2 BLAKE2b", Blake2bDigest, 64, Libb2Blake2b},
+    {"libcrypto BLAKE2b", Blake2bDigest, 64, OpensslBlake2b},
     {"zlib crc32", Crc32Checksum, 4, ZlibCrc32},
     {"zlib adler32", Adler32Checksum, 4, ZlibAdler32},
 };
@@ -97,9 +129,11 @@ void ExpectSameAsPeers(const std::vector<uint8_t>& data, size_t& failures)
     }
 }
 
-// Every length up to three blocks and a bit, so each fill level and each tail shape.
+// Every length up to three blocks and a bit (two of SHA-512's), so each fill
+// level and each tail shape.
 TEST(DigestPeers, EveryShortLength)
 {
+    ASSERT_GE(sodium_init(), 0);
     size_t failures = 0;
     for (uint32_t length = 0; length <= 300; length++)
         ExpectSameAsPeers(NoiseBytes(length, length), failures);
@@ -108,6 +142,7 @@ TEST(DigestPeers, EveryShortLength)
 
 TEST(DigestPeers, RandomLongerLengths)
 {
+    ASSERT_GE(sodium_init(), 0);
     size_t failures = 0;
     uint32_t seed = 12345;
     for (int i = 0; i < 40; i++) {
@@ -127,6 +162,7 @@ TEST(DigestPeers, BitLengthBeyond32Bits)
     EXPECT_EQ(NettleMd5(data), DigestHex(Md5Digest(data.data(), (uint32_t)data.size()), 16));
     EXPECT_EQ(NettleSha1(data), DigestHex(Sha1Digest(data.data(), (uint32_t)data.size()), 20));
     EXPECT_EQ(NettleSha256(data), DigestHex(Sha256Digest(data.data(), (uint32_t)data.size()), 32));
+    EXPECT_EQ(NettleSha512(data), DigestHex(Sha512Digest(data.data(), (uint32_t)data.size()), 64));
 }
 
 }  // namespace

@@ -37,20 +37,22 @@ TEST(DigestStream, RowsNameTheTable)
         const char* name;
     } rows[] = {{Adler32Row, "Adler32"}, {Crc16Row, "CRC16"}, {Crc16CcittRow, "CRC16CCITT"}, {Crc32Row, "CRC32"},
                 {Crc32bRow, "CRC32b"}, {Md2Row, "MD2"}, {Md4Row, "MD4"}, {Md5Row, "MD5"},
-                {Sha0Row, "SHA0"}, {Sha1Row, "SHA1"}, {Sha256Row, "SHA256"}};
-    ASSERT_EQ((size_t)DigestCount, sizeof rows / sizeof rows[0]);
+                {Sha0Row, "SHA0"}, {Sha1Row, "SHA1"}, {Sha256Row, "SHA256"}, {Sha224Row, "SHA224"},
+                {Sha384Row, "SHA384"}, {Sha512Row, "SHA512"}, {Blake2bRow, "BLAKE2b"}, {Blake3Row, "BLAKE3"}};
+    ASSERT_EQ((size_t)AlgorithmCount, sizeof rows / sizeof rows[0]);
     for (const auto& r : rows)
         EXPECT_STREQ(r.name, DigestTable[r.row].name);
 }
 
-// Two pieces, cut at every offset of inputs up to three blocks and a bit long:
-// every fill level meets every kind of second piece (shorter than the room,
-// filling it exactly, carrying whole blocks, leaving a tail), and every tail
-// shape of the padding.
+// Two pieces, cut at every offset of inputs up to three blocks (two of 128
+// bytes) and a bit long: every fill level meets every kind of second piece
+// (shorter than the room, filling it exactly, carrying whole blocks, leaving
+// a tail), and every tail shape of the padding.
 TEST(DigestStream, EveryCutOfShortInputs)
 {
-    const uint32_t lengths[] = {0, 1, 15, 16, 17, 31, 32, 33, 54, 55, 56, 57, 63, 64, 65, 119, 120, 127, 128, 129, 200};
-    for (uint32_t row = 0; row < DigestCount; row++) {
+    const uint32_t lengths[] = {0,   1,   15,  16,  17,  31,  32,  33,  54,  55,  56,  57,  63,  64, 65,
+                                111, 112, 113, 119, 120, 127, 128, 129, 200, 239, 240, 255, 256, 257};
+    for (uint32_t row = 0; row < AlgorithmCount; row++) {
         size_t failures = 0;
         for (uint32_t length : lengths) {
             std::vector<uint8_t> data = NoiseBytes(length, 31 * length + row);
@@ -70,7 +72,7 @@ TEST(DigestStream, EveryCutOfShortInputs)
 TEST(DigestStream, ManySmallPieces)
 {
     std::vector<uint8_t> data = NoiseBytes(300, 5);
-    for (uint32_t row = 0; row < DigestCount; row++) {
+    for (uint32_t row = 0; row < AlgorithmCount; row++) {
         SCOPED_TRACE(DigestTable[row].name);
         std::string expected = OneShotHex(row, data);
         EXPECT_EQ(expected, StreamHex(row, data, std::vector<uint32_t>(299, 1)));
@@ -97,7 +99,7 @@ TEST(DigestStream, RandomPieces)
             pieces.push_back(piece);
             used += piece;
         }
-        for (uint32_t row = 0; row < DigestCount; row++)
+        for (uint32_t row = 0; row < AlgorithmCount; row++)
             EXPECT_EQ(OneShotHex(row, data), StreamHex(row, data, pieces))
                 << DigestTable[row].name << ", " << length << " bytes in " << pieces.size() + 1 << " pieces";
     }
@@ -108,7 +110,7 @@ TEST(DigestStream, StartingAgainForgetsTheLastInput)
 {
     std::vector<uint8_t> abc = {'a', 'b', 'c'};
     std::vector<uint8_t> noise = NoiseBytes(1000, 3);
-    for (uint32_t row = 0; row < DigestCount; row++) {
+    for (uint32_t row = 0; row < AlgorithmCount; row++) {
         DigestStream stream;
         StartDigestStream(&stream, row);
         FeedDigestStream(&stream, noise.data(), (uint32_t)noise.size());

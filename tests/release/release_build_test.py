@@ -22,7 +22,11 @@ sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../support"))
 from wine_gui import Results
 
-SIZE_LIMIT = 256 * 1024
+# The program carries every algorithm of the digest library, each with the
+# fast paths that the processor may have: the verify window checks lists in
+# all sixteen (SHA-224 to BLAKE3 and their vector code took 61 KiB of the
+# 322 KiB).
+SIZE_LIMIT = 336 * 1024
 PROGRAM = "app/MorvaneHashCalc.exe"
 
 
@@ -108,7 +112,7 @@ def main():
         image = built.read()
     PrintSections(program, image)
 
-    results.Case("program_is_at_most_256_KiB")
+    results.Case("program_is_at_most_336_KiB")
     results.Expect(len(image) <= SIZE_LIMIT, "%s is %d bytes, %d over the limit of %d; sections: %s"
                    % (program, len(image), len(image) - SIZE_LIMIT, SIZE_LIMIT,
                       ", ".join("%s %d" % (name, size) for name, _, size in Sections(image))))
