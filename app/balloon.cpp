@@ -1,12 +1,11 @@
 #include "balloon.h"
 #include <commctrl.h>
-#include <wchar.h>
 
 enum {
     BalloonTool = 1,
     BalloonInset = 12,      // pixels from the control's left edge to the stem
     BalloonMargin = 4,      // pixels kept between the balloon and the window's sides
-    NarrowestBalloon = 160, // pixels: narrower, its lines would be too short to read
+    BalloonFrame = 24,      // pixels the balloon adds around its lines, about
     BalloonTextCapacity = 1024,
 };
 
@@ -19,23 +18,25 @@ static HWND Tip;
 static wchar_t BalloonText[BalloonTextCapacity];
 static BalloonKind ShownKind;
 
-static TOOLINFOW ToolOf(HWND window)
-{
-    TOOLINFOW tool = {};
-    tool.cbSize = sizeof tool;
-    tool.uFlags = TTF_TRACK | TTF_ABSOLUTE;
-    tool.hwnd = window;
-    tool.uId = BalloonTool;
-    tool.lpszText = BalloonText;
-    return tool;
-}
+// The one tool of the tooltip: its text is BalloonText.
+static TOOLINFOW Tool;
+
+// Where the pointer was when the balloon came: a balloon that comes up under
+// a resting pointer is told of it as of a move, and should stay.
+static POINT PointerAtShow;
 
 // A balloon never stands between the user and a control: it goes as soon as
-// the pointer comes over it.
+// the pointer moves over it.
 static LRESULT CALLBACK TipProc(HWND tip, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
 {
+    POINT pointer;
     switch (message) {
     case WM_MOUSEMOVE:
+        GetCursorPos(&pointer);
+        if (pointer.x == PointerAtShow.x && pointer.y == PointerAtShow.y)
+            break;
+        HideBalloon(GetWindow(tip, GW_OWNER));
+        return 0;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
@@ -56,8 +57,12 @@ static HWND TipOf(HWND window)
                           CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window, NULL, NULL, NULL);
     if (Tip == NULL)
         return NULL;
-    TOOLINFOW tool = ToolOf(window);
-    SendMessageW(Tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    Tool.cbSize = sizeof Tool;
+    Tool.uFlags = TTF_TRACK | TTF_ABSOLUTE;
+    Tool.hwnd = window;
+    Tool.uId = BalloonTool;
+    Tool.lpszText = BalloonText;
+    SendMessageW(Tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&Tool));
     SetWindowSubclass(Tip, TipProc, 0, 0);
     return Tip;
 }
@@ -67,51 +72,27 @@ static bool Shown(HWND window)
     return Tip != NULL && IsWindow(Tip) && GetWindow(Tip, GW_OWNER) == window && IsWindowVisible(Tip);
 }
 
-// The client area of the window on the screen, less the margin.
-static RECT BalloonArea(HWND window)
-{
-    RECT area;
-    GetClientRect(window, &area);
-    MapWindowPoints(window, NULL, reinterpret_cast<POINT*>(&area), 2);
-    InflateRect(&area, -BalloonMargin, -BalloonMargin);
-    return area;
-}
-
-// Wherever the system puts the balloon's body around its stem, a balloon that
-// still reaches past a side of the window is moved back inside it.
-static void KeepInsideWindow(HWND window, HWND tip, POINT stem)
-{
-    RECT area = BalloonArea(window), balloon;
-    GetWindowRect(tip, &balloon);
-    LONG shift = 0;
-    if (balloon.right > area.right)
-        shift = area.right - balloon.right;
-    if (balloon.left + shift < area.left)
-        shift = area.left - balloon.left;
-    if (shift != 0)
-        SendMessageW(tip, TTM_TRACKPOSITION, 0, MAKELPARAM(stem.x + shift, stem.y));
-}
-
 void ShowBalloon(HWND window, int control, BalloonKind kind, int icon, const wchar_t* title, const wchar_t* text)
 {
     HWND tip = TipOf(window);
     if (tip == NULL)
         return;
-    TOOLINFOW tool = ToolOf(window);
-    SendMessageW(tip, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
-    wcsncpy(BalloonText, text, BalloonTextCapacity - 1);
-    SendMessageW(tip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+    SendMessageW(tip, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&Tool));
+    lstrcpynW(BalloonText, text, BalloonTextCapacity);
+    SendMessageW(tip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&Tool));
     SendMessageW(tip, TTM_SETTITLEW, icon, reinterpret_cast<LPARAM>(title));
     // The stem points at the control's lower edge, a little in from its left;
     // the lines wrap where the body would reach past the window's right side.
-    RECT anchor, area = BalloonArea(window);
+    // (Wine cuts the ends of the lines of a balloon it has to move sideways.)
+    RECT anchor, area;
     GetWindowRect(GetDlgItem(window, control), &anchor);
+    GetClientRect(window, &area);
+    MapWindowPoints(window, NULL, reinterpret_cast<POINT*>(&area), 2);
     POINT stem = {anchor.left + BalloonInset, anchor.bottom};
-    LONG width = area.right - stem.x;
-    SendMessageW(tip, TTM_SETMAXTIPWIDTH, 0, width >= NarrowestBalloon ? width : area.right - area.left);
+    SendMessageW(tip, TTM_SETMAXTIPWIDTH, 0, area.right - BalloonMargin - stem.x - BalloonFrame);
     SendMessageW(tip, TTM_TRACKPOSITION, 0, MAKELPARAM(stem.x, stem.y));
-    SendMessageW(tip, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
-    KeepInsideWindow(window, tip, stem);
+    GetCursorPos(&PointerAtShow);
+    SendMessageW(tip, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&Tool));
     ShownKind = kind;
     SetTimer(window, BalloonTimer, BalloonMilliseconds[kind], NULL);
 }
@@ -142,8 +123,7 @@ void HideBalloon(HWND window)
     KillTimer(window, BalloonTimer);
     if (Tip == NULL || !IsWindow(Tip) || GetWindow(Tip, GW_OWNER) != window)
         return;
-    TOOLINFOW tool = ToolOf(window);
-    SendMessageW(Tip, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
+    SendMessageW(Tip, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&Tool));
 }
 
 void HideBalloonOnEdit(HWND window)

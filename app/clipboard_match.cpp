@@ -152,7 +152,9 @@ static void CompareResults(HWND window)
 }
 
 // The side of the square that holds a box's check or cross: three quarters of
-// its text's height, so it scales with the font and the display.
+// the boxes' text height, so it scales with the font and the display.
+static int MarkSide;
+
 static int MarkSize(HWND box)
 {
     HDC dc = GetDC(box);
@@ -170,7 +172,7 @@ static void DrawMark(HWND box, ResultMark mark)
 {
     if (mark == ResultUnmarked)
         return;
-    int size = MarkSize(box);
+    int size = MarkSide;
     RECT client;
     GetClientRect(box, &client);
     int left = client.right - size - size / 4;
@@ -178,15 +180,14 @@ static void DrawMark(HWND box, ResultMark mark)
     HDC dc = GetDC(box);
     HPEN pen = CreatePen(PS_SOLID, size / 6 > 2 ? size / 6 : 2, InkColors[mark]);
     HGDIOBJ oldPen = SelectObject(dc, pen);
-    if (mark == ResultMatches) {
-        POINT check[] = {{left, top + size / 2}, {left + size / 3, top + size - 1}, {left + size - 1, top}};
-        Polyline(dc, check, 3);
-    } else {
-        POINT one[] = {{left, top}, {left + size - 1, top + size - 1}};
-        POINT other[] = {{left + size - 1, top}, {left, top + size - 1}};
-        Polyline(dc, one, 2);
-        Polyline(dc, other, 2);
-    }
+    // A check's two strokes, or a cross's two diagonals.
+    POINT strokes[] = {{left, top + size / 2}, {left + size / 3, top + size - 1}, {left + size - 1, top},
+                       {left, top}, {left + size - 1, top + size - 1}, {left + size - 1, top}, {left, top + size - 1}};
+    DWORD counts[] = {3, 2, 2};
+    if (mark == ResultMatches)
+        Polyline(dc, strokes, 3);
+    else
+        PolyPolyline(dc, strokes + 3, counts + 1, 2);
     SelectObject(dc, oldPen);
     DeleteObject(pen);
     ReleaseDC(box, dc);
@@ -197,10 +198,8 @@ static void DrawMark(HWND box, ResultMark mark)
 // two lines. A one-line box's result ends well before the mark.
 static void KeepRoomForMark(HWND box)
 {
-    if (GetWindowLongW(box, GWL_STYLE) & ES_MULTILINE) {
-        int size = MarkSize(box);
-        SendMessageW(box, EM_SETMARGINS, EC_RIGHTMARGIN, MAKELPARAM(0, size + size / 2));
-    }
+    if (GetWindowLongW(box, GWL_STYLE) & ES_MULTILINE)
+        SendMessageW(box, EM_SETMARGINS, EC_RIGHTMARGIN, MAKELPARAM(0, MarkSide + MarkSide / 2));
 }
 
 static LRESULT CALLBACK ResultBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR row,
@@ -227,6 +226,7 @@ void StartClipboardMatch(HWND window)
 {
     for (int mark = ResultMatches; mark < MarkCount; mark++)
         MarkBrushes[mark] = CreateSolidBrush(MarkColors[mark]);
+    MarkSide = MarkSize(GetDlgItem(window, ResultBoxTable[0]));
     for (int row = 0; row < DigestCount; row++) {
         ShownMarks[row] = ResultUnmarked;
         HWND box = GetDlgItem(window, ResultBoxTable[row]);

@@ -1,15 +1,18 @@
 #include "digest_panel.h"
 #include <string.h>
 #include <commctrl.h>
+#include "amount_text.h"
 #include "app_state.h"
 #include "balloon.h"
 #include "clipboard_match.h"
 #include "digest_stream.h"
 #include "file_job.h"
+#include "file_sign.h"
 #include "file_source.h"
 #include "hash_job.h"
 #include "resource_ids.h"
 #include "text_encoding.h"
+#include "typed_text_notice.h"
 
 const int ResultBoxTable[DigestCount] = {
     IDC_ADLER32, IDC_CRC16, IDC_CRC16CCITT, IDC_CRC32, IDC_CRC32B,
@@ -36,6 +39,7 @@ enum { EstimateAfterMilliseconds = 2000 };
 static char HexTextBuffer[SharedTextCapacity];
 static uint8_t TypedBytes[TypedBytesCapacity];
 static bool InputHoldsFile;
+static uint64_t ShownFileSize;
 
 // True while the window itself sets the Input text: that is no user's edit.
 static bool ChangingInputText;
@@ -45,6 +49,7 @@ static bool ChangingInputText;
 struct DisplaySnapshot {
     wchar_t input[SharedTextCapacity];
     bool inputHoldsFile;
+    uint64_t fileSize;
     char results[DigestCount][LongestDigestHex + 1];
 };
 static DisplaySnapshot Snapshot;
@@ -77,12 +82,21 @@ static void ShowInputText(HWND window, const wchar_t* text)
     ChangingInputText = false;
 }
 
+void StartDigestPanel()
+{
+    InputHoldsFile = false;
+    ShownFileSize = 0;
+}
+
 void RefreshDigestsFromText(HWND window)
 {
     // The open-file dialog starts from the text last read, whatever its script.
     GetDlgItemTextW(window, IDC_INPUT, SharedPathBuffer, SharedTextCapacity);
     InputHoldsFile = false;
-    ShowDigests(window, TypedBytes, ReadTypedBytes(window, TypedBytes));
+    HideFileSign(window);
+    bool changed = false;
+    ShowDigests(window, TypedBytes, ReadTypedBytes(window, TypedBytes, &changed));
+    NoteTypedTextChanged(window, changed);
 }
 
 bool InputShowsFile() { return InputHoldsFile; }
@@ -91,15 +105,19 @@ void OnInputChanged(HWND window)
 {
     if (ChangingInputText)
         return;
+    bool replacingFile = InputHoldsFile;
     CancelFileJob();
     HideBalloonOnEdit(window);
     RefreshDigestsFromText(window);
+    if (replacingFile)
+        NoteFileResultsReplaced(window);
 }
 
 static void TakeSnapshot(HWND window)
 {
     GetDlgItemTextW(window, IDC_INPUT, Snapshot.input, SharedTextCapacity);
     Snapshot.inputHoldsFile = InputHoldsFile;
+    Snapshot.fileSize = ShownFileSize;
     for (int row = 0; row < DigestCount; row++)
         GetDlgItemTextA(window, ResultBoxTable[row], Snapshot.results[row], LongestDigestHex + 1);
 }
@@ -108,6 +126,11 @@ static void RestoreSnapshot(HWND window)
 {
     ShowInputText(window, Snapshot.input);
     InputHoldsFile = Snapshot.inputHoldsFile;
+    ShownFileSize = Snapshot.fileSize;
+    if (InputHoldsFile)
+        ShowFileSign(window, ShownFileSize);
+    else
+        HideFileSign(window);
     for (int row = 0; row < DigestCount; row++)
         SetResultText(window, row, Snapshot.results[row]);
 }
@@ -137,11 +160,13 @@ void ShowFileRefusal(HWND window, const wchar_t* path, DWORD reason)
 }
 
 // The file in SharedPathBuffer becomes what the boxes show the digests of.
-static void ShowFileAsInput(HWND window)
+static void ShowFileAsInput(HWND window, uint64_t size)
 {
     HideBalloon(window);
     ShowInputText(window, SharedPathBuffer);
     InputHoldsFile = true;
+    ShownFileSize = size;
+    ShowFileSign(window, size);
 }
 
 static void IgnoreProgress(void*, uint32_t, uint64_t) {}
@@ -172,40 +197,35 @@ static bool HashFileHere(HWND window, FileSource* source)
     }
     // A larger file still running gives way only now that this one has been read.
     CancelFileJob();
-    ShowFileAsInput(window);
+    ShowFileAsInput(window, source->size);
     for (int row = 0; row < DigestCount; row++)
         SetResultText(window, row, results.hex[row]);
     return true;
 }
 
-// ", about 40 s left" after MD2's percentage, from its pace since its progress
-// first moved; nothing while that is too short to tell.
-static void AppendMd2TimeLeft(char* text, unsigned percent)
+// The seconds MD2 has left, from its pace since its progress first moved;
+// -1 while that is too short to tell.
+static int64_t Md2SecondsLeft(unsigned percent)
 {
     DWORD now = GetTickCount();
     if (!Md2Started) {
         Md2Started = true;
         Md2StartTicks = now;
         Md2StartPercent = percent;
-        return;
+        return -1;
     }
     DWORD elapsed = now - Md2StartTicks;
     if (elapsed < EstimateAfterMilliseconds || percent <= Md2StartPercent)
-        return;
-    DWORD left = DWORD(uint64_t(elapsed) * (100 - percent) / (percent - Md2StartPercent) / 1000);
-    if (left < 60)
-        wsprintfA(text + lstrlenA(text), ", about %lu s left", left < 5 ? 5 : (left + 4) / 5 * 5);
-    else
-        wsprintfA(text + lstrlenA(text), ", about %lu min left", (left + 30) / 60);
+        return -1;
+    return int64_t(uint64_t(elapsed) * (100 - percent) / (percent - Md2StartPercent) / 1000);
 }
 
-// "37 %": how much of the file a row has taken in, until its result replaces it.
+// "37%": how much of the file a row has taken in, until its result replaces
+// it; MD2's also says how long it has left.
 static void ShowPercent(HWND window, int row, unsigned percent)
 {
-    char text[48];
-    wsprintfA(text, "%u %%", percent);
-    if (row == Md2Row && percent > 0)
-        AppendMd2TimeLeft(text, percent);
+    char text[ProgressTextCapacity];
+    FormatProgress(percent, row == Md2Row && percent > 0 ? Md2SecondsLeft(percent) : -1, text);
     SetResultText(window, row, text);
 }
 
@@ -224,7 +244,7 @@ static bool HashFileInBackground(HWND window, FileSource source)
     }
     ShownRows = 0;
     Md2Started = false;
-    ShowFileAsInput(window);
+    ShowFileAsInput(window, source.size);
     for (int row = 0; row < DigestCount; row++)
         ShowPercent(window, row, 0);
     return true;

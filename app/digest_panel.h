@@ -12,6 +12,9 @@ extern const int ResultBoxTable[DigestCount];
 // other take about 0.1 s for 1 MiB. Larger files are hashed in the background.
 enum { SynchronousFileLimit = 1 << 20 };
 
+// WM_INITDIALOG: the empty Input box is typed text, no file's path.
+void StartDigestPanel();
+
 // Hashes the Input text as the bytes of the chosen encoding (text_encoding.h).
 void RefreshDigestsFromText(HWND window);
 

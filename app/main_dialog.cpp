@@ -8,10 +8,12 @@
 #include "clipboard_match.h"
 #include "digest_panel.h"
 #include "file_job.h"
+#include "file_sign.h"
 #include "given_files.h"
 #include "resource_ids.h"
 #include "saved_report.h"
 #include "system_menu.h"
+#include "typed_text_notice.h"
 
 // The record without its three trailing extension fields, no owner, no filter
 // and no flags; the chosen path lands in SharedPathBuffer.
@@ -44,6 +46,9 @@ static void OnInitDialog(HWND window, const GivenFiles* files)
     SetFocus(input);
     AddSystemMenuCommands(window);
     StartClipboardMatch(window);
+    StartDigestPanel();
+    StartFileSign(window);
+    StartTypedTextNotices();
     if (files != NULL && files->count > 0)
         PostMessageW(window, HashGivenFilesMessage, 0, reinterpret_cast<LPARAM>(files));
 }
@@ -63,10 +68,19 @@ static void OnSave(HWND window)
         SaveReport(window);
 }
 
+// A paste or a key the box had no room for is left out: say so.
+static void OnInputCommand(HWND window, WORD code)
+{
+    if (code == EN_CHANGE)
+        OnInputChanged(window);
+    else if (code == EN_MAXTEXT)
+        NoteInputFull(window);
+}
+
 static void OnCommand(HWND window, WORD id, WORD code)
 {
     switch (id) {
-    case IDC_INPUT:  if (code == EN_CHANGE) OnInputChanged(window); break;
+    case IDC_INPUT:  OnInputCommand(window, code); break;
     case IDC_BROWSE: if (code == BN_CLICKED) OnBrowse(window); break;
     case IDC_ABOUT:  DialogBoxParamA(Instance, MAKEINTRESOURCEA(IDD_ABOUT), window, AboutDialogProc, 0); break;
     case IDC_SAVE:   OnSave(window); break;
@@ -100,6 +114,7 @@ INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_SYSCOMMAND:        return OnSystemCommand(window, wParam);
     case WM_CLIPBOARDUPDATE:   OnClipboardUpdate(window);                             return 0;
     case MarkResultsMessage:   UpdateResultMarks(window);                             return 0;
+    case TypedTextNoticeMessage: ShowTypedTextNotices(window);                        return 0;
     case WM_CTLCOLORSTATIC:    return ColorResultBox(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
     }
     return 0;

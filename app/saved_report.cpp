@@ -108,7 +108,7 @@ void SaveReport(HWND window)
     if (InputShowsFile())
         AppendInputPath(window);
     else
-        AppendBytes(TypedBytes, ReadTypedBytes(window, TypedBytes));
+        AppendBytes(TypedBytes, ReadTypedBytes(window, TypedBytes, NULL));
     AppendText(LineEnd);
     AppendText(RuleLine);
     for (int row = 0; row < DigestCount; row++) {

@@ -4,7 +4,16 @@
 
 TextEncoding TypedTextEncoding = TextEncodingAnsi;
 
-uint32_t ReadTypedBytes(HWND window, uint8_t* bytes)
+// Whether the ANSI bytes read back as the very text they came from.
+static bool AnsiChanged(const wchar_t* text, int units, const uint8_t* bytes, int length)
+{
+    wchar_t back[TypedTextLength + 1];
+    int backUnits = MultiByteToWideChar(CP_ACP, 0, reinterpret_cast<const char*>(bytes), length, back,
+                                        TypedTextLength + 1);
+    return backUnits != units || memcmp(back, text, units * sizeof(wchar_t)) != 0;
+}
+
+uint32_t ReadTypedBytes(HWND window, uint8_t* bytes, bool* changed)
 {
     wchar_t text[TypedTextLength + 1];
     int units = GetWindowTextW(GetDlgItem(window, IDC_INPUT), text, TypedTextLength + 1);
@@ -22,5 +31,7 @@ uint32_t ReadTypedBytes(HWND window, uint8_t* bytes)
                                      TypedBytesCapacity - 1, NULL, NULL);
     }
     bytes[length] = '\0';
+    if (changed != NULL)
+        *changed = TypedTextEncoding == TextEncodingAnsi && AnsiChanged(text, units, bytes, length);
     return length;
 }

@@ -17,4 +17,7 @@ extern TextEncoding TypedTextEncoding;
 
 // The first TypedTextLength units of the Input box in TypedTextEncoding, into
 // `bytes` (TypedBytesCapacity bytes, a NUL after them); returns their count.
-uint32_t ReadTypedBytes(HWND window, uint8_t* bytes);
+// `changed`, unless NULL, tells whether the bytes say something other than the
+// box shows: the ANSI code page had no room for some characters and put "?" or
+// a look-alike in their place.
+uint32_t ReadTypedBytes(HWND window, uint8_t* bytes, bool* changed);

@@ -21,33 +21,13 @@ void PumpMessages()
     }
 }
 
-bool SetClipboardText(const std::wstring& text)
-{
-    HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
-    memcpy(GlobalLock(data), text.c_str(), (text.size() + 1) * sizeof(wchar_t));
-    GlobalUnlock(data);
-    for (int attempt = 0; attempt < 50; attempt++) {
-        if (OpenClipboard(NULL)) {
-            EmptyClipboard();
-            bool set = SetClipboardData(CF_UNICODETEXT, data) != NULL;
-            CloseClipboard();
-            return set;
-        }
-        Sleep(20);
-    }
-    GlobalFree(data);
-    return false;
-}
 
 class ClipboardMatch : public DialogFixture {
 protected:
     // Later programs in the same Wine session share the clipboard.
     void TearDown() override
     {
-        if (OpenClipboard(NULL)) {
-            EmptyClipboard();
-            CloseClipboard();
-        }
+        PutOnClipboard(nullptr);
         DialogFixture::TearDown();
     }
 
@@ -90,7 +70,7 @@ protected:
         return marks;
     }
 
-    void Paste(const std::wstring& text) const { ASSERT_TRUE(SetClipboardText(text)) << "clipboard busy"; }
+    void Paste(const std::wstring& text) const { ASSERT_TRUE(PutOnClipboard(text.c_str())) << "clipboard busy"; }
 };
 
 struct PasteCase {

@@ -37,9 +37,11 @@ static const bool kUnmanagedWindows = [] {
 }();
 
 // The tooltip control keeps its title to itself on some systems: the title and
-// icon are taken from the message that sets them, on its way in.
+// icon are taken from the message that sets them, on its way in, and each
+// showing is counted from the message that shows it.
 static std::wstring LastTipTitle;
 static int LastTipIcon;
+static int TipsShown;
 static HHOOK TitleHook;
 
 static LRESULT CALLBACK WatchTitles(int code, WPARAM wParam, LPARAM lParam)
@@ -49,6 +51,8 @@ static LRESULT CALLBACK WatchTitles(int code, WPARAM wParam, LPARAM lParam)
         LastTipIcon = int(call->wParam);
         LastTipTitle = call->lParam != 0 ? reinterpret_cast<const wchar_t*>(call->lParam) : L"";
     }
+    if (code == HC_ACTION && call->message == TTM_TRACKACTIVATE && call->wParam)
+        TipsShown++;
     return CallNextHookEx(TitleHook, code, wParam, lParam);
 }
 
@@ -77,6 +81,7 @@ void DialogFixture::SetUp()
         TitleHook = SetWindowsHookExW(WH_CALLWNDPROC, WatchTitles, NULL, GetCurrentThreadId());
     LastTipTitle.clear();
     LastTipIcon = 0;
+    TipsShown = 0;
     Instance = GetModuleHandleA(NULL);
     window = CreateDialogParamA(Instance, MAKEINTRESOURCEA(IDD_MAIN), NULL, MainDialogProc, 0);
     ASSERT_NE(nullptr, window);
@@ -227,6 +232,7 @@ DialogFixture::Balloon DialogFixture::ShownBalloon() const
     TipSearch search = {window, nullptr};
     EnumThreadWindows(GetCurrentThreadId(), FindShownTip, reinterpret_cast<LPARAM>(&search));
     Balloon balloon;
+    balloon.showings = TipsShown;
     if (search.found == nullptr)
         return balloon;
     balloon.shown = true;
@@ -236,6 +242,29 @@ DialogFixture::Balloon DialogFixture::ShownBalloon() const
     balloon.title = Utf8(LastTipTitle);
     balloon.icon = LastTipIcon;
     return balloon;
+}
+
+bool PutOnClipboard(const wchar_t* text)
+{
+    HGLOBAL data = NULL;
+    if (text != nullptr) {
+        size_t size = (wcslen(text) + 1) * sizeof(wchar_t);
+        data = GlobalAlloc(GMEM_MOVEABLE, size);
+        memcpy(GlobalLock(data), text, size);
+        GlobalUnlock(data);
+    }
+    for (int attempt = 0; attempt < 50; attempt++) {
+        if (OpenClipboard(NULL)) {
+            EmptyClipboard();
+            bool set = data == NULL || SetClipboardData(CF_UNICODETEXT, data) != NULL;
+            CloseClipboard();
+            return set;
+        }
+        Sleep(20);
+    }
+    if (data != NULL)
+        GlobalFree(data);
+    return false;
 }
 
 std::wstring SystemReason(DWORD error)

@@ -42,6 +42,7 @@ protected:
         std::string title;  // the last title set, with its icon
         int icon = 0;
         std::wstring text;
+        int showings = 0;  // of any balloon since the test began
     };
     Balloon ShownBalloon() const;
 
@@ -66,6 +67,10 @@ private:
 };
 
 std::string WindowText(HWND window);
+
+// Puts the text on the clipboard, or empties it for nullptr; false while another
+// program keeps the clipboard open.
+bool PutOnClipboard(const wchar_t* text);
 
 // The system's own words for an error code, as FormatMessageW gives them.
 std::wstring SystemReason(DWORD error);

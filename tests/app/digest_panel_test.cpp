@@ -169,11 +169,11 @@ std::string MakeSparseFile(const std::string& path, LONGLONG size)
 bool IsPercent(const std::string& text)
 {
     size_t digits = text.find_first_not_of("0123456789");
-    return digits > 0 && digits != std::string::npos && text.substr(digits) == " %" && std::stoi(text) <= 99;
+    return digits > 0 && digits != std::string::npos && text.substr(digits) == "%" && std::stoi(text) <= 99;
 }
 
-// MD2's progress, which may go on to say how long is left: "37 %, about 40 s
-// left" or "37 %, about 4 min left". The seconds left, or -1 for no estimate.
+// MD2's progress, which may go on to say how long is left: "37%, about 40 s
+// left" or "37%, about 4 min left". The seconds left, or -1 for no estimate.
 int Md2SecondsLeft(const std::string& text)
 {
     size_t comma = text.find(", about ");
@@ -232,7 +232,7 @@ protected:
     bool SomeRowHasMoved() const
     {
         for (const std::string& text : Results())
-            if (IsPercent(text) && text != "0 %")
+            if (IsPercent(text) && text != "0%")
                 return true;
         return false;
     }

@@ -343,7 +343,7 @@ TEST(MarkResults, RowsStillRunning)
         {"adler32 running, crc32 matches", 0, "352441C2", "...M......."},
         {"adler32 running, 8 digits, none equal", 0, "12345678", "..........."},
     };
-    const char* const notYet[] = {"", "42 %", "42 %, about 40 s left", "MD5", "D41D8CD98F00B204E9800998ECF8427",
+    const char* const notYet[] = {"", "42%", "42%, about 40 s left", "MD5", "D41D8CD98F00B204E9800998ECF8427",
                                   "DA853B0D3F88D99B30283A69E6DED6BX"};
     for (const PendingCase& c : cases) {
         for (const char* text : notYet) {

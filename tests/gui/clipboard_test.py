@@ -15,13 +15,12 @@ import hashlib
 import os
 import subprocess
 import sys
-import time
 import zlib
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../support"))
 import wine_gui
-from wine_gui import EndProgram, FindWindow, PrepareWine, Results, ScratchFolder, StartProgram, WaitFor, Xdotool
+from wine_gui import PrepareWine, RunWithProgram, WaitFor, Xdotool
 from file_test import Choose, MakeFile
 
 INPUT, SAVE = 1001, 1216
@@ -35,6 +34,7 @@ FORTY_DIGIT_BOXES = {1031, 1032}
 LARGE_MIB = 300  # long enough hashing to press Save meanwhile
 DARK = 110       # grey levels below this are ink: the marks' strokes, not the boxes' colours
 WORDS_SECONDS = 10  # a clipboard change reaches the window within about a second
+REPORT_BALLOON_SECONDS = 6  # a confirmation is short-lived: a few seconds, whatever the load
 
 
 class Probe(wine_gui.Probe):
@@ -158,84 +158,92 @@ CASES = [
 ]
 
 
+def Checks(checks, probe, program, folder, artifacts):
+    def TypingAbc():
+        # Keys that reach the window before it takes input are lost: type again then.
+        for attempt in range(3):
+            probe.Click(INPUT)
+            Xdotool("key", "ctrl+a")
+            Xdotool("type", "--delay", 60, "abc")
+            texts = WaitFor(lambda: (lambda t: t[0] == "abc" and t)(probe.Ask("texts").split("\t")), 5)
+            if texts:
+                break
+        if not texts or texts[8].lower() != MD5 or texts[11].lower() != SHA256:
+            raise AssertionError("typing abc shows %s" % probe.Ask("texts"))
+    checks.Run("TypingAbcShowsItsResults", TypingAbc)
+
+    for name, text, marks, words in CASES:
+        def MarksAndWords():
+            probe.Clip(text)
+            if words is not None:
+                said = WaitFor(lambda: (lambda b: b and b.endswith(words) and b)(probe.Balloon()), WORDS_SECONDS)
+                if not said:
+                    raise AssertionError("balloon %r, not %r" % (probe.Balloon(), words))
+                ExpectInsideWindow(probe, name)
+            else:
+                # Nothing to say: the words of the case before are taken back.
+                if not WaitFor(lambda: probe.Balloon() is None, WORDS_SECONDS):
+                    raise AssertionError("balloon %r for %r" % (probe.Balloon(), text))
+            shot = os.path.join(artifacts, "clipboard-%s.png" % name.replace(" ", "-"))
+            expected = Readable(marks)
+            # The boxes are painted once the window has compared: read until they agree, or the last reading.
+            seen = WaitFor(lambda: wine_gui.Screenshot(shot) and
+                           (lambda m: m == expected and m)(ShownMarks(probe, shot, artifacts, name)), 5)
+            if not seen:
+                raise AssertionError("marks %s in grey, not %s (%s)" %
+                                     (ShownMarks(probe, shot, artifacts, name), expected, shot))
+        checks.Run("MarksAndWords: " + name, MarksAndWords)
+
+    def MovingOverABalloonTakesItAway():
+        probe.Clip(MD5)
+        if not WaitFor(lambda: (lambda b: b and "matches MD5" in b)(probe.Balloon()), WORDS_SECONDS):
+            raise AssertionError("no balloon: %r" % probe.Balloon())
+        left, top, right, bottom = probe.BalloonRect()
+        Xdotool("mousemove", (left + right) // 2, (top + bottom) // 2)
+        if not WaitFor(lambda: probe.Balloon() is None, 5):
+            raise AssertionError("the balloon stayed under the pointer: %r" % probe.Balloon())
+    checks.Run("MovingOverABalloonTakesItAway", MovingOverABalloonTakesItAway)
+
+    # The report's balloon points at Save, off the results, and goes by itself.
+    def ReportSavedBalloonOffTheResults():
+        probe.Click(SAVE)
+        said = WaitFor(lambda: (lambda b: b and b.endswith("saved.txt") and b)(probe.Balloon()), 10)
+        if not said:
+            raise AssertionError("balloon %r" % probe.Balloon())
+        ExpectInsideWindow(probe, "Save")
+        left, top, right, bottom = probe.BalloonRect()
+        for box in BOXES:
+            boxLeft, boxTop, boxRight, boxBottom = probe.Rect(box)
+            if left < boxRight and boxLeft < right and top < boxBottom and boxTop < bottom:
+                raise AssertionError("the report's balloon covers result box %d" % box)
+        if not WaitFor(lambda: probe.Balloon() is None, REPORT_BALLOON_SECONDS):
+            raise AssertionError("the report's balloon stayed: %r" % probe.Balloon())
+    checks.Run("ReportSavedBalloonOffTheResults", ReportSavedBalloonOffTheResults)
+
+    def StillHashingBalloonInsideTheWindow():
+        large = os.path.join(folder, "large.bin")
+        MakeFile(large, LARGE_MIB, 3)
+        Choose(program, probe, large)
+        if not WaitFor(lambda: any(t.endswith("%") for t in probe.Ask("texts").split("\t")[1:]), 30):
+            raise AssertionError("no progress: %s" % probe.Ask("texts"))
+        probe.Click(SAVE)
+        said = WaitFor(lambda: (lambda b: b and b.startswith("The report is not written") and b)(probe.Balloon()),
+                       10)
+        if not said:
+            raise AssertionError("balloon %r" % probe.Balloon())
+        ExpectInsideWindow(probe, "Save while hashing")
+        wine_gui.Screenshot(os.path.join(artifacts, "clipboard-still-hashing.png"))
+    checks.Run("StillHashingBalloonInsideTheWindow", StillHashingBalloonInsideTheWindow)
+    probe.Clip("")  # later programs in the same Wine session share the clipboard
+
+
 def main(exe, probePath, artifacts, result_path):
     os.environ["LANG"] = "C.UTF-8"
     os.makedirs(artifacts, exist_ok=True)
     PrepareWine()
-    scratch = ScratchFolder()
-    folder = scratch.name
-    checks = Results("Clipboard")
     probe = Probe(probePath)
-    program = StartProgram(exe, folder)
-    try:
-        checks.Case("WindowAppears")
-        shown = WaitFor(lambda: probe.Ask("texts") != "", 60) and FindWindow("Morvane's Hash Calculator")
-        if not checks.Expect(shown, "the main window did not appear"):
-            return 1
-        def TypingAbc():
-            # Keys that reach the window before it takes input are lost: type again then.
-            for attempt in range(3):
-                probe.Click(INPUT)
-                Xdotool("key", "ctrl+a")
-                Xdotool("type", "--delay", 60, "abc")
-                texts = WaitFor(lambda: (lambda t: t[0] == "abc" and t)(probe.Ask("texts").split("\t")), 5)
-                if texts:
-                    break
-            if not texts or texts[8].lower() != MD5 or texts[11].lower() != SHA256:
-                raise AssertionError("typing abc shows %s" % probe.Ask("texts"))
-        checks.Run("TypingAbcShowsItsResults", TypingAbc)
-
-        for name, text, marks, words in CASES:
-            def MarksAndWords():
-                probe.Clip(text)
-                if words is not None:
-                    said = WaitFor(lambda: (lambda b: b and b.endswith(words) and b)(probe.Balloon()), WORDS_SECONDS)
-                    if not said:
-                        raise AssertionError("balloon %r, not %r" % (probe.Balloon(), words))
-                    ExpectInsideWindow(probe, name)
-                else:
-                    # Nothing to say: the words of the case before are taken back.
-                    if not WaitFor(lambda: probe.Balloon() is None, WORDS_SECONDS):
-                        raise AssertionError("balloon %r for %r" % (probe.Balloon(), text))
-                shot = os.path.join(artifacts, "clipboard-%s.png" % name.replace(" ", "-"))
-                expected = Readable(marks)
-                # The boxes are painted once the window has compared: read until they agree, or the last reading.
-                seen = WaitFor(lambda: wine_gui.Screenshot(shot) and
-                               (lambda m: m == expected and m)(ShownMarks(probe, shot, artifacts, name)), 5)
-                if not seen:
-                    raise AssertionError("marks %s in grey, not %s (%s)" %
-                                         (ShownMarks(probe, shot, artifacts, name), expected, shot))
-            checks.Run("MarksAndWords: " + name, MarksAndWords)
-
-        def MovingOverABalloonTakesItAway():
-            probe.Clip(MD5)
-            if not WaitFor(lambda: (lambda b: b and "matches MD5" in b)(probe.Balloon()), WORDS_SECONDS):
-                raise AssertionError("no balloon: %r" % probe.Balloon())
-            left, top, right, bottom = probe.BalloonRect()
-            Xdotool("mousemove", (left + right) // 2, (top + bottom) // 2)
-            if not WaitFor(lambda: probe.Balloon() is None, 5):
-                raise AssertionError("the balloon stayed under the pointer: %r" % probe.Balloon())
-        checks.Run("MovingOverABalloonTakesItAway", MovingOverABalloonTakesItAway)
-
-        def StillHashingBalloonInsideTheWindow():
-            large = os.path.join(folder, "large.bin")
-            MakeFile(large, LARGE_MIB, 3)
-            Choose(program, probe, large)
-            if not WaitFor(lambda: any(t.endswith("%") for t in probe.Ask("texts").split("\t")[1:]), 30):
-                raise AssertionError("no progress: %s" % probe.Ask("texts"))
-            probe.Click(SAVE)
-            said = WaitFor(lambda: (lambda b: b and b.startswith("The report is not written") and b)(probe.Balloon()),
-                           10)
-            if not said:
-                raise AssertionError("balloon %r" % probe.Balloon())
-            ExpectInsideWindow(probe, "Save while hashing")
-            wine_gui.Screenshot(os.path.join(artifacts, "clipboard-still-hashing.png"))
-        checks.Run("StillHashingBalloonInsideTheWindow", StillHashingBalloonInsideTheWindow)
-    finally:
-        EndProgram(program)
-        probe.Close()
-        scratch.cleanup()
-    return 1 if checks.Write(result_path) else 0
+    return RunWithProgram("Clipboard", exe, probe, result_path,
+                          lambda checks, program, folder: Checks(checks, probe, program, folder, artifacts))
 
 
 if __name__ == "__main__":

@@ -23,8 +23,7 @@ import zlib
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../support"))
 import wine_gui
-from wine_gui import (EndProgram, ExitCode, FindWindow, PrepareWine, Results, ScratchFolder, StartProgram, WaitFor,
-                      Xdotool)
+from wine_gui import ExitCode, PrepareWine, RunWithProgram, WaitFor, Xdotool
 from program_test import WindowsPath
 
 LARGE_MIB = 400      # MD2 alone needs far longer than the checks that end it early
@@ -66,8 +65,8 @@ def Peers(path=None, data=None):
 
 
 def Hashing(texts):
-    """Some box shows progress: "37 %", or MD2's "37 %, about 40 s left"."""
-    return any(re.fullmatch(r"\d+ %(, about \d+ (s|min) left)?", text) for text in texts[1:])
+    """Some box shows progress: "37%", or MD2's "37%, about 40 s left"."""
+    return any(re.fullmatch(r"\d+%(, about \d+ (s|min) left)?", text) for text in texts[1:])
 
 
 def AllResults(texts):
@@ -114,144 +113,135 @@ def StartLarge(program, probe, path):
     return closed
 
 
-def main(exe, probePath, result_path):
-    os.environ["LANG"] = "C.UTF-8"  # without it Wine garbles paths outside ASCII
-    PrepareWine()
-    scratch = ScratchFolder()
-    folder = scratch.name
-    checks = Results("Files")
+def Checks(checks, probe, program, folder, probePath):
     large = os.path.join(folder, "large.bin")
     MakeFile(large, LARGE_MIB, 1)
     largePeers = Peers(large)
-    probe = Probe(probePath)
-    program = StartProgram(exe, folder)
-    try:
-        checks.Case("WindowAppears")
-        shown = WaitFor(lambda: probe.Texts() != [""], 60) and FindWindow("Morvane's Hash Calculator")
-        if not checks.Expect(shown, "the main window did not appear"):
-            return 1
 
-        def LargeFileWhileTheWindowAnswers():
-            dialogClosed = StartLarge(program, probe, large)
-            # A second probe asks the window every 0.1 s until MD2's result is there.
-            watcher = Probe(probePath)
-            watchStarted = time.monotonic()
-            watcher.process.stdin.write("watch 600\n")
-            watcher.process.stdin.flush()
-            probe.Click(ABOUT)
-            about = WaitFor(lambda: (lambda a: a[0] == "1" and a)(probe.Ask("about").split()), 15)
-            if not about:
-                raise AssertionError("the About box did not open while the file was hashed")
-            # A right click closes it.
-            Xdotool("mousemove", about[1], about[2])
-            Xdotool("click", 3)
-            if not WaitFor(lambda: probe.Ask("about").startswith("0"), 15):
-                raise AssertionError("the About box did not close")
-            worst, answers, unanswered, progress, last, slow, unansweredAt = \
-                watcher.process.stdout.readline().split()
-            watcher.Close()
-            # Asks that began in Wine's own stall after the dialog closed say nothing of ours.
-            began = [watchStarted + int(ms) / 1000 for ms in unansweredAt.split(",") if ms != "-"]
-            late = ["%.1f s" % (at - dialogClosed) for at in began if at - dialogClosed > WINE_DIALOG_STALL_S]
-            print("responsiveness: worst answer %s ms of %s, %s progress texts, %s unanswered%s" %
-                  (worst, answers, progress, unanswered, "".join(
-                      ", one begun %.1f s after the open-file dialog closed" % (at - dialogClosed) for at in began)))
-            if late:
-                raise AssertionError("%d asks unanswered within 2 s (of %s), begun %s after the open-file dialog "
-                                     "closed" % (len(late), answers, ", ".join(late)))
-            if int(progress) < 2:
-                raise AssertionError("MD2's box showed %s progress texts, the last %r" % (progress, last))
-            texts = WaitFor(lambda: (lambda t: AllResults(t) and t)(probe.Texts()), 60)
-            if not texts:
-                raise AssertionError("no results: %s" % probe.Texts())
-            wrong = Mismatches(texts, largePeers)
-            if wrong:
-                raise AssertionError("shown vs peers: %s" % wrong)
-        checks.Run("LargeFileShowsProgressAnswersAndOpensAboutThenItsResults", LargeFileWhileTheWindowAnswers)
+    def LargeFileWhileTheWindowAnswers():
+        dialogClosed = StartLarge(program, probe, large)
+        # A second probe asks the window every 0.1 s until MD2's result is there.
+        watcher = Probe(probePath)
+        watchStarted = time.monotonic()
+        watcher.process.stdin.write("watch 600\n")
+        watcher.process.stdin.flush()
+        probe.Click(ABOUT)
+        about = WaitFor(lambda: (lambda a: a[0] == "1" and a)(probe.Ask("about").split()), 15)
+        if not about:
+            raise AssertionError("the About box did not open while the file was hashed")
+        # A right click closes it.
+        Xdotool("mousemove", about[1], about[2])
+        Xdotool("click", 3)
+        if not WaitFor(lambda: probe.Ask("about").startswith("0"), 15):
+            raise AssertionError("the About box did not close")
+        worst, answers, unanswered, progress, last, slow, unansweredAt = \
+            watcher.process.stdout.readline().split()
+        watcher.Close()
+        # Asks that began in Wine's own stall after the dialog closed say nothing of ours.
+        began = [watchStarted + int(ms) / 1000 for ms in unansweredAt.split(",") if ms != "-"]
+        late = ["%.1f s" % (at - dialogClosed) for at in began if at - dialogClosed > WINE_DIALOG_STALL_S]
+        print("responsiveness: worst answer %s ms of %s, %s progress texts, %s unanswered%s" %
+              (worst, answers, progress, unanswered, "".join(
+                  ", one begun %.1f s after the open-file dialog closed" % (at - dialogClosed) for at in began)))
+        if late:
+            raise AssertionError("%d asks unanswered within 2 s (of %s), begun %s after the open-file dialog "
+                                 "closed" % (len(late), answers, ", ".join(late)))
+        if int(progress) < 2:
+            raise AssertionError("MD2's box showed %s progress texts, the last %r" % (progress, last))
+        texts = WaitFor(lambda: (lambda t: AllResults(t) and t)(probe.Texts()), 60)
+        if not texts:
+            raise AssertionError("no results: %s" % probe.Texts())
+        wrong = Mismatches(texts, largePeers)
+        if wrong:
+            raise AssertionError("shown vs peers: %s" % wrong)
+    checks.Run("LargeFileShowsProgressAnswersAndOpensAboutThenItsResults", LargeFileWhileTheWindowAnswers)
 
-        def TypingCancels():
-            StartLarge(program, probe, large)
-            probe.Click(INPUT_BOX)
-            Xdotool("key", "End")
-            Xdotool("type", "x")
-            text = (WindowsPath(large) + "x").encode("cp1252")
-            texts = WaitFor(lambda: (lambda t: not Hashing(t) and t[INPUT].encode("cp1252") == text and t)(
-                probe.Texts()), 10)
-            if not texts:
-                raise AssertionError("after typing: %s" % probe.Texts())
-            wrong = Mismatches(texts, Peers(data=text))
-            if wrong:
-                raise AssertionError("the typed text's results vs peers: %s" % wrong)
-            # Nothing of the dropped file comes late.
-            time.sleep(1.5)
-            if probe.Texts() != texts:
-                raise AssertionError("changed after typing: %s" % probe.Texts())
-        checks.Run("TypingDropsARunningFile", TypingCancels)
+    def TypingCancels():
+        StartLarge(program, probe, large)
+        probe.Click(INPUT_BOX)
+        Xdotool("key", "End")
+        Xdotool("type", "x")
+        text = (WindowsPath(large) + "x").encode("cp1252")
+        texts = WaitFor(lambda: (lambda t: not Hashing(t) and t[INPUT].encode("cp1252") == text and t)(
+            probe.Texts()), 10)
+        if not texts:
+            raise AssertionError("after typing: %s" % probe.Texts())
+        wrong = Mismatches(texts, Peers(data=text))
+        if wrong:
+            raise AssertionError("the typed text's results vs peers: %s" % wrong)
+        # Nothing of the dropped file comes late.
+        time.sleep(1.5)
+        if probe.Texts() != texts:
+            raise AssertionError("changed after typing: %s" % probe.Texts())
+    checks.Run("TypingDropsARunningFile", TypingCancels)
 
-        def Refusals():
-            held = os.path.join(folder, "held.txt")
-            with open(held, "w") as out:
-                out.write("held")
-            if probe.Ask("hold " + WindowsPath(held)) != "ok":
-                raise AssertionError("the probe could not hold the file")
-            for path, reason in ((os.path.join(folder, "missing.bin"), "not found"), (held, "violation")):
-                before = probe.Texts()
-                Choose(program, probe, path)
-                # The last file's balloon may still show until this one replaces it.
-                balloon = WaitFor(lambda: (lambda b: b and b.partition(" | ")[0].lower() == WindowsPath(path).lower()
-                                           and b)(probe.Balloon()), 15)
-                if not balloon:
-                    raise AssertionError("no balloon for %s: %r" % (path, probe.Balloon()))
-                name, _, why = balloon.partition(" | ")
-                if reason not in why.lower():
-                    raise AssertionError("balloon %r for %s" % (balloon, path))
-                if probe.Texts() != before:
-                    raise AssertionError("the window changed: %s" % probe.Texts())
-            probe.Ask("release")
-        checks.Run("RefusalsSayWhyAndChangeNothing", Refusals)
-
-        def UnicodePath():
-            named = os.path.join(folder, "Привет 日本語")
-            os.mkdir(named)
-            path = os.path.join(named, "файл.bin")
-            MakeFile(path, UNICODE_MIB, 7)
+    def Refusals():
+        held = os.path.join(folder, "held.txt")
+        with open(held, "w") as out:
+            out.write("held")
+        if probe.Ask("hold " + WindowsPath(held)) != "ok":
+            raise AssertionError("the probe could not hold the file")
+        for path, reason in ((os.path.join(folder, "missing.bin"), "not found"), (held, "violation")):
+            before = probe.Texts()
             Choose(program, probe, path)
-            texts = WaitFor(lambda: (lambda t: AllResults(t) and t[INPUT] == WindowsPath(path) and t)(
-                probe.Texts()), 60)
-            if not texts:
-                raise AssertionError("shown: %s" % probe.Texts())
-            wrong = Mismatches(texts, Peers(path))
-            if wrong:
-                raise AssertionError("shown vs peers: %s" % wrong)
-            # The balloon names where the report went (the current folder, which
-            # the open-file dialog may have changed); it holds the path in UTF-8.
-            probe.Click(SAVE)
-            balloon = WaitFor(probe.Balloon, 10)
-            if not balloon or not balloon.startswith("Z:\\") or not balloon.endswith("\\saved.txt"):
-                raise AssertionError("Save's balloon: %r" % balloon)
-            saved = balloon[2:].replace("\\", "/")
-            if not os.path.exists(saved):
-                raise AssertionError("no %s" % saved)
-            with open(saved, "rb") as report:
-                line = report.read().split(b"\r\n")[1]
-            if line != b"Input: " + WindowsPath(path).encode("utf-8"):
-                raise AssertionError("Input line %r" % line)
-        checks.Run("PathInCyrillicAndJapaneseIsHashedAndSaved", UnicodePath)
+            # The last file's balloon may still show until this one replaces it.
+            balloon = WaitFor(lambda: (lambda b: b and b.partition(" | ")[0].lower() == WindowsPath(path).lower()
+                                       and b)(probe.Balloon()), 15)
+            if not balloon:
+                raise AssertionError("no balloon for %s: %r" % (path, probe.Balloon()))
+            name, _, why = balloon.partition(" | ")
+            if reason not in why.lower():
+                raise AssertionError("balloon %r for %s" % (balloon, path))
+            if probe.Texts() != before:
+                raise AssertionError("the window changed: %s" % probe.Texts())
+        probe.Ask("release")
+    checks.Run("RefusalsSayWhyAndChangeNothing", Refusals)
 
-        def ExitWhileHashing():
-            StartLarge(program, probe, large)
-            start = time.time()
-            probe.Click(EXIT)
-            code = ExitCode(program, 10)
-            print("exit %.1f s after Exit" % (time.time() - start))
-            if code != 0:
-                raise AssertionError("exit code %r" % code)
-        checks.Run("ExitDuringALargeFileEndsWithCode0", ExitWhileHashing)
-    finally:
-        EndProgram(program)
-        probe.Close()
-        scratch.cleanup()
-    return 1 if checks.Write(result_path) else 0
+    def UnicodePath():
+        named = os.path.join(folder, "Привет 日本語")
+        os.mkdir(named)
+        path = os.path.join(named, "файл.bin")
+        MakeFile(path, UNICODE_MIB, 7)
+        Choose(program, probe, path)
+        texts = WaitFor(lambda: (lambda t: AllResults(t) and t[INPUT] == WindowsPath(path) and t)(
+            probe.Texts()), 60)
+        if not texts:
+            raise AssertionError("shown: %s" % probe.Texts())
+        wrong = Mismatches(texts, Peers(path))
+        if wrong:
+            raise AssertionError("shown vs peers: %s" % wrong)
+        # The balloon names where the report went (the current folder, which
+        # the open-file dialog may have changed); it holds the path in UTF-8.
+        probe.Click(SAVE)
+        balloon = WaitFor(probe.Balloon, 10)
+        if not balloon or not balloon.startswith("Z:\\") or not balloon.endswith("\\saved.txt"):
+            raise AssertionError("Save's balloon: %r" % balloon)
+        saved = balloon[2:].replace("\\", "/")
+        if not os.path.exists(saved):
+            raise AssertionError("no %s" % saved)
+        with open(saved, "rb") as report:
+            line = report.read().split(b"\r\n")[1]
+        if line != b"Input: " + WindowsPath(path).encode("utf-8"):
+            raise AssertionError("Input line %r" % line)
+    checks.Run("PathInCyrillicAndJapaneseIsHashedAndSaved", UnicodePath)
+
+    def ExitWhileHashing():
+        StartLarge(program, probe, large)
+        start = time.time()
+        probe.Click(EXIT)
+        code = ExitCode(program, 10)
+        print("exit %.1f s after Exit" % (time.time() - start))
+        if code != 0:
+            raise AssertionError("exit code %r" % code)
+    checks.Run("ExitDuringALargeFileEndsWithCode0", ExitWhileHashing)
+
+
+def main(exe, probePath, result_path):
+    os.environ["LANG"] = "C.UTF-8"  # without it Wine garbles paths outside ASCII
+    PrepareWine()
+    probe = Probe(probePath)
+    return RunWithProgram("Files", exe, probe, result_path,
+                          lambda checks, program, folder: Checks(checks, probe, program, folder, probePath))
 
 
 if __name__ == "__main__":

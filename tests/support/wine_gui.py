@@ -109,6 +109,26 @@ class Probe:
         self.process.wait(timeout=20)
 
 
+def RunWithProgram(suite, exe, probe, result_path, checks_of):
+    """The program started in a scratch folder, with `probe` (a Probe that
+    answers "texts") beside it; once its window is there, checks_of(checks,
+    program, folder) adds the cases. Then the program and the probe end, the
+    folder goes and the result file is written: returns 1 when a case failed."""
+    scratch = ScratchFolder()
+    checks = Results(suite)
+    program = StartProgram(exe, scratch.name)
+    try:
+        checks.Case("WindowAppears")
+        shown = WaitFor(lambda: probe.Ask("texts") != "", 60) and FindWindow("Morvane's Hash Calculator")
+        if checks.Expect(shown, "the main window did not appear"):
+            checks_of(checks, program, scratch.name)
+    finally:
+        EndProgram(program)
+        probe.Close()
+        scratch.cleanup()
+    return 1 if checks.Write(result_path) else 0
+
+
 class Results:
     """The cases of one run. A failure marks the current case and the run goes
     on; a case ends where the next one starts."""
