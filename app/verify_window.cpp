@@ -4,350 +4,231 @@
 #include <string.h>
 #include "app_state.h"
 #include "checksum_list.h"
-#include "file_source.h"
-#include "hash_job.h"
+#include "list_check.h"
+#include "listed_name.h"
 #include "resource_ids.h"
-
-// Posted by a running job: wParam its first entry, lParam the row (low word)
-// and the percentage it has read (high word).
-enum { VerifyProgressMessage = WM_APP + 0x50 };
-// Posted by a job's last call: wParam its first entry, lParam the rows that
-// matched (low word) and the HashJobStatus (high word).
-enum { VerifyDoneMessage = WM_APP + 0x51 };
-// Posted as each row is done, so fast rows get their verdict at reading speed
-// while MD2 still reads: wParam the job's first entry, lParam the row (low
-// word) and whether it matched (high word).
-enum { VerifyRowMessage = WM_APP + 0x52 };
+#include "result_rows.h"
 
 enum { VerifyPathCapacity = 4096 };          // UTF-16 units of a path, NUL included
-enum { LongestChecksumFile = 16 << 20 };     // bytes; longer files are refused
+enum { SummaryCapacity = 2048 };
 enum { NameColumn, AlgorithmColumn, ResultColumn, ColumnCount };
 
-enum VerifyOutcome { VerifyWaiting, VerifyOk, VerifyFailed, VerifyMissing, VerifyUnreadable, OutcomeCount };
-static const wchar_t* const OutcomeTexts[OutcomeCount] = {L"", L"OK", L"FAILED", L"missing", L"FAILED open or read"};
-
-// One listed hash. Names and hashes point into the checksum file's text.
-struct VerifyEntry {
-    const char* name;
-    size_t nameLength;
-    int row;
-    const char* hex;
-    size_t hexLength;
-    VerifyOutcome outcome;
+// The window thread's own record of the open verify window (it is modal: one
+// at a time). The worker's messages bring everything in it.
+struct VerifyState {
+    WPARAM generation;
+    bool running;
+    ResultRows rows;
+    CheckSummary summary;    // the counts of the last message
+    uint32_t hashingRow;
+    bool rowsCut;
+    DWORD listError;
 };
 
-// The window thread's own record of the open verify window (it is modal: one at a time).
-struct VerifyList {
-    wchar_t folder[VerifyPathCapacity];   // the checksum file's folder, with its last backslash
-    char* text;                           // the checksum file, NUL-terminated
-    VerifyEntry* entries;
-    uint32_t count;
-    uint32_t malformed;                   // lines that are no checksum line
-    uint32_t next;                        // first entry not started yet
-    uint32_t running;                     // first entry of the running job
-    HashJob* job;                         // NULL when none runs
-};
+static VerifyState Verify;
+static WPARAM LastGeneration;
 
-static VerifyList List;
-
-// One file's hashes on their way: owned by the job's threads from its start to
-// its last call, which frees it. Each row's thread writes only its own slots.
-struct VerifyJob {
-    HWND window;
-    FileSource file;
-    uint32_t first;
-    int lastPercent[DigestCount];
-    char expected[DigestCount][LongestDigestHex + 1];
-    bool equal[DigestCount];
-};
-
-static void* Allocate(size_t size) { return HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, size); }
-static void Free(void* block) { HeapFree(GetProcessHeap(), 0, block); }
-
-static bool SameHash(const char* expected, const char* hex)
+static const wchar_t* RefusalText(uint8_t kind)
 {
-    size_t length = strlen(hex);
-    return strlen(expected) == length && SameHexDigits(expected, hex, length);
-}
-
-static void OnJobProgress(void* context, uint32_t row, uint64_t bytesDone)
-{
-    VerifyJob* job = static_cast<VerifyJob*>(context);
-    if (job->file.size == 0)
-        return;
-    int percent = int(bytesDone * 100 / job->file.size);
-    if (percent != job->lastPercent[row]) {
-        job->lastPercent[row] = percent;
-        PostMessageW(job->window, VerifyProgressMessage, job->first, MAKELPARAM(row, percent));
+    switch (kind) {
+    case ListedNameNetwork: return L"not opened: network name";
+    case ListedNameDevicePath: return L"not opened: device path";
+    case ListedNameDevice: return L"not opened: device name";
+    default: return L"not opened: no file name";
     }
 }
 
-static void OnJobFinished(void* context, uint32_t row, const char* hex)
+// What the Result column shows for a row.
+static void ResultText(const ResultRow& row, wchar_t* text, int capacity)
 {
-    VerifyJob* job = static_cast<VerifyJob*>(context);
-    job->equal[row] = SameHash(job->expected[row], hex);
-    PostMessageW(job->window, VerifyRowMessage, job->first, MAKELPARAM(row, job->equal[row]));
+    const wchar_t* shown = L"";
+    switch (row.state) {
+    case VerdictOk: shown = row.detail == OkAsText ? L"OK (the text, not the file)" : L"OK"; break;
+    case VerdictFailed: shown = L"FAILED"; break;
+    case VerdictMissing: shown = L"missing"; break;
+    case VerdictUnreadable: shown = L"FAILED open or read"; break;
+    case VerdictRefused: shown = RefusalText(row.detail); break;
+    default:
+        if (row.percent != RowNoPercent) {
+            wsprintfW(text, L"%u%%", row.percent);
+            return;
+        }
+    }
+    lstrcpynW(text, shown, capacity);
 }
 
-static void OnJobEnded(void* context, HashJobStatus status, uint32_t error)
+static void OnGetRowText(NMLVDISPINFOW* info)
 {
-    (void)error;
-    VerifyJob* job = static_cast<VerifyJob*>(context);
-    WORD equalRows = 0;
-    for (int row = 0; row < DigestCount; row++)
-        if (job->equal[row])
-            equalRows |= WORD(1u << row);
-    CloseFileSource(&job->file);
-    PostMessageW(job->window, VerifyDoneMessage, job->first, MAKELPARAM(equalRows, status));
-    Free(job);
+    LVITEMW& item = info->item;
+    if (!(item.mask & LVIF_TEXT) || item.cchTextMax <= 0)
+        return;
+    const wchar_t* name;
+    const ResultRow* row = FindRow(&Verify.rows, uint32_t(item.iItem), &name);
+    item.pszText[0] = L'\0';
+    if (row == NULL)
+        return;
+    if (item.iSubItem == NameColumn) {
+        int length = int(row->nameLength) < item.cchTextMax - 1 ? int(row->nameLength) : item.cchTextMax - 1;
+        memcpy(item.pszText, name, length * sizeof(wchar_t));
+        item.pszText[length] = L'\0';
+    } else if (item.iSubItem == AlgorithmColumn) {
+        MultiByteToWideChar(CP_ACP, 0, ChecksumAlgorithms[row->algorithm].shown, -1, item.pszText, item.cchTextMax);
+    } else {
+        ResultText(*row, item.pszText, item.cchTextMax);
+    }
 }
 
-// Names in checksum files written on Linux are UTF-8; others are taken as ANSI.
-static int WideName(const char* name, size_t length, wchar_t* wide, int capacity)
+// "; 2 lines in SHA-512, which is not supported" for each algorithm we lack.
+static int AppendUnsupported(wchar_t* summary, int length)
 {
-    int units = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name, int(length), wide, capacity - 1);
-    if (units == 0 && length > 0)
-        units = MultiByteToWideChar(CP_ACP, 0, name, int(length), wide, capacity - 1);
-    wide[units] = L'\0';
-    return units;
+    for (int algorithm = 0; algorithm < ChecksumAlgorithmCount; algorithm++) {
+        DWORD count = DWORD(Verify.summary.unsupported[algorithm]);
+        if (count == 0 || length > SummaryCapacity - 128)
+            continue;
+        wchar_t name[32];
+        MultiByteToWideChar(CP_ACP, 0, ChecksumAlgorithms[algorithm].shown, -1, name, 32);
+        length += wsprintfW(summary + length, L"; %u %s in %s, which is not supported", count,
+                            count == 1 ? L"line" : L"lines", name);
+    }
+    return length;
 }
 
-// A listed name, relative to the checksum file's folder unless it has a drive
-// or starts at a root; either slash direction.
-static bool EntryPath(const VerifyEntry& entry, wchar_t* path)
+static int AppendReason(wchar_t* summary, int length, DWORD error)
 {
-    static wchar_t Name[VerifyPathCapacity];
-    int units = WideName(entry.name, entry.nameLength, Name, VerifyPathCapacity);
-    if (units == 0)
-        return false;
-    for (int i = 0; i < units; i++)
-        if (Name[i] == L'/')
-            Name[i] = L'\\';
-    bool absolute = (units >= 2 && Name[1] == L':') || Name[0] == L'\\';
-    size_t folderLength = absolute ? 0 : wcslen(List.folder);
-    if (folderLength + units + 1 > VerifyPathCapacity)
-        return false;
-    memcpy(path, List.folder, folderLength * sizeof(wchar_t));
-    memcpy(path + folderLength, Name, (units + 1) * sizeof(wchar_t));
-    return true;
+    int room = SummaryCapacity - length;
+    int written = int(FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, NULL, error, 0,
+                                     summary + length, room, NULL));
+    if (written == 0)
+        written = wsprintfW(summary + length, L"error %u", error);
+    length += written;
+    while (length > 0 && (summary[length - 1] == L'\n' || summary[length - 1] == L'\r' || summary[length - 1] == L' '))
+        summary[--length] = L'\0';
+    return length;
 }
 
-static void SetCell(HWND window, uint32_t entry, int column, const wchar_t* text)
+// The finished check in one line: what was listed and how it went, then what
+// was not checked and why.
+static void FinishedSummary(wchar_t* summary)
 {
-    LVITEMW item = {};
-    item.iSubItem = column;
-    item.pszText = const_cast<wchar_t*>(text);
-    SendDlgItemMessageW(window, IDC_VERIFY_LIST, LVM_SETITEMTEXTW, entry, reinterpret_cast<LPARAM>(&item));
+    const CheckSummary& counts = Verify.summary;
+    const uint64_t* verdicts = counts.verdicts;
+    DWORD improper = DWORD(verdicts[VerdictImproper]);
+    int length;
+    if (counts.empty) {
+        lstrcpyW(summary, L"The checksum file is empty.");
+        return;
+    }
+    if (counts.entries == 0 && counts.end == ListBinary && counts.endLine == 1) {
+        lstrcpyW(summary, L"No checksum lines: this file is no text.");
+        return;
+    }
+    if (counts.entries == 0 && counts.verdicts[VerdictUnsupported] > 0) {
+        length = wsprintfW(summary, L"Nothing to check");
+    } else if (counts.entries == 0) {
+        length = wsprintfW(summary, L"No checksum lines in this file");
+    } else {
+        length = wsprintfW(summary, L"%u listed: %u OK, %u FAILED, %u missing", DWORD(counts.entries),
+                           DWORD(verdicts[VerdictOk]), DWORD(verdicts[VerdictFailed]), DWORD(verdicts[VerdictMissing]));
+        if (verdicts[VerdictUnreadable] > 0)
+            length += wsprintfW(summary + length, L", %u could not be read", DWORD(verdicts[VerdictUnreadable]));
+        if (verdicts[VerdictRefused] > 0)
+            length += wsprintfW(summary + length, L", %u not opened (network or device names)",
+                                DWORD(verdicts[VerdictRefused]));
+    }
+    if (improper > 0)
+        length += wsprintfW(summary + length, L"; %u %s improperly formatted", improper,
+                            improper == 1 ? L"line is" : L"lines are");
+    length = AppendUnsupported(summary, length);
+    if (Verify.rowsCut)
+        length += wsprintfW(summary + length, L"; the first %u are shown", Verify.rows.rowCount);
+    if (counts.end == ListBinary)
+        wsprintfW(summary + length, L"; a NUL byte on line %u: the rest is no text", DWORD(counts.endLine));
+    if (counts.end == ListReadFailed) {
+        length += wsprintfW(summary + length, L"; reading stopped after line %u: ", DWORD(counts.lines));
+        AppendReason(summary, length, Verify.listError);
+    }
 }
 
 static void ShowSummary(HWND window)
 {
-    uint32_t counts[OutcomeCount] = {};
-    for (uint32_t entry = 0; entry < List.count; entry++)
-        counts[List.entries[entry].outcome]++;
-    wchar_t summary[256];
-    if (List.job != NULL) {
-        wsprintfW(summary, L"Checking %u of %u...", List.running + 1, List.count);
+    wchar_t summary[SummaryCapacity];
+    if (Verify.running && Verify.rows.rowCount > 0) {
+        DWORD shown = Verify.hashingRow < Verify.rows.rowCount ? Verify.hashingRow + 1 : Verify.rows.rowCount;
+        wsprintfW(summary, L"Checking %u of %u...", shown, Verify.rows.rowCount);
+    } else if (Verify.running) {
+        lstrcpyW(summary, L"Checking...");
+    } else if (Verify.listError != 0 && Verify.summary.lines == 0) {
+        AppendReason(summary, wsprintfW(summary, L"The checksum file cannot be read: "), Verify.listError);
     } else {
-        int length = wsprintfW(summary, L"%u listed: %u OK, %u FAILED, %u missing", List.count, counts[VerifyOk],
-                               counts[VerifyFailed], counts[VerifyMissing]);
-        if (counts[VerifyUnreadable] > 0)
-            length += wsprintfW(summary + length, L", %u could not be read", counts[VerifyUnreadable]);
-        if (List.malformed > 0)
-            wsprintfW(summary + length, L"; %u %s improperly formatted", List.malformed,
-                      List.malformed == 1 ? L"line is" : L"lines are");
+        FinishedSummary(summary);
     }
     SetDlgItemTextW(window, IDC_VERIFY_SUMMARY, summary);
 }
 
-// The entries from `first` on that name the same file: one job hashes them all.
-static uint32_t GroupEnd(uint32_t first)
+static void OnRows(HWND window, WPARAM generation, RowBlock* block)
 {
-    uint32_t end = first + 1;
-    const VerifyEntry& head = List.entries[first];
-    while (end < List.count && List.entries[end].nameLength == head.nameLength &&
-           memcmp(List.entries[end].name, head.name, head.nameLength) == 0)
-        end++;
-    return end;
-}
-
-static void SetOutcome(HWND window, uint32_t entry, VerifyOutcome outcome)
-{
-    List.entries[entry].outcome = outcome;
-    SetCell(window, entry, ResultColumn, OutcomeTexts[outcome]);
-}
-
-// Starts the job of the entries first..end, all of one file; false when it
-// could not start (the file is left open then).
-static bool StartVerifyJob(HWND window, uint32_t first, uint32_t end, const FileSource& file)
-{
-    VerifyJob* job = static_cast<VerifyJob*>(Allocate(sizeof(VerifyJob)));
-    if (job == NULL)
-        return false;
-    job->window = window;
-    job->file = file;
-    job->first = first;
-    for (int& percent : job->lastPercent)
-        percent = -1;
-    HashJobSettings settings = {};
-    for (uint32_t entry = first; entry < end; entry++) {
-        const VerifyEntry& listed = List.entries[entry];
-        memcpy(job->expected[listed.row], listed.hex, listed.hexLength);
-        settings.rows |= 1u << listed.row;
+    if (generation != Verify.generation || !KeepRowBlock(&Verify.rows, block)) {
+        if (generation != Verify.generation)
+            FreeRowBlock(block);
+        return;
     }
-    settings.read = ReadFileSource;
-    settings.readAt = ReadFileSourceAt;
-    settings.unchanged = FileSourceUnchanged;
-    settings.source = &job->file;
-    settings.expectedSize = file.size;
-    settings.listener = {job, OnJobProgress, OnJobFinished, OnJobEnded};
-    List.running = first;
-    List.job = StartHashJob(&settings);
-    if (List.job == NULL)
-        Free(job);
-    return List.job != NULL;
+    SendDlgItemMessageW(window, IDC_VERIFY_LIST, LVM_SETITEMCOUNT, Verify.rows.rowCount,
+                        LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+    ShowSummary(window);
 }
 
-// Starts the job of the next file that can be opened; files that cannot are
-// marked on the way. Shows the summary once nothing is left.
-static void StartNextJob(HWND window)
+static void OnVerdicts(HWND window, WPARAM generation, CheckProgress* progress, bool ended)
 {
-    static wchar_t Path[VerifyPathCapacity];
-    while (List.next < List.count) {
-        uint32_t first = List.next;
-        uint32_t end = GroupEnd(first);
-        List.next = end;
-        FileSource file;
-        DWORD error = EntryPath(List.entries[first], Path) ? OpenFileSource(Path, &file) : ERROR_INVALID_NAME;
-        if (error == 0 && StartVerifyJob(window, first, end, file))
-            break;
-        if (error == 0)
-            CloseFileSource(&file);
-        bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
-        for (uint32_t entry = first; entry < end; entry++)
-            SetOutcome(window, entry, missing ? VerifyMissing : VerifyUnreadable);
+    if (generation != Verify.generation) {
+        FreeCheckProgress(progress);
+        return;
+    }
+    // Only rows in sight are drawn again: most verdicts land far below them.
+    HWND list = GetDlgItem(window, IDC_VERIFY_LIST);
+    uint32_t top = uint32_t(SendMessageW(list, LVM_GETTOPINDEX, 0, 0));
+    uint32_t bottom = top + uint32_t(SendMessageW(list, LVM_GETCOUNTPERPAGE, 0, 0));
+    uint32_t first = UINT32_MAX, last = 0;
+    for (uint32_t i = 0; i < progress->count; i++) {
+        const RowVerdict& verdict = progress->verdicts[i];
+        const wchar_t* name;
+        ResultRow* row = FindRow(&Verify.rows, verdict.row, &name);
+        if (row == NULL)
+            continue;
+        row->state = verdict.verdict;
+        row->detail = verdict.detail;
+        row->percent = RowNoPercent;
+        if (verdict.row >= top && verdict.row <= bottom) {
+            first = verdict.row < first ? verdict.row : first;
+            last = verdict.row > last ? verdict.row : last;
+        }
+    }
+    if (first <= last)
+        SendMessageW(list, LVM_REDRAWITEMS, first, last);
+    Verify.summary = progress->summary;
+    Verify.hashingRow = progress->hashingRow;
+    Verify.rowsCut = progress->rowsCut;
+    Verify.listError = progress->listError;
+    FreeCheckProgress(progress);
+    if (ended) {
+        Verify.running = false;
+        FinishListCheck();
     }
     ShowSummary(window);
 }
 
-static void OnJobProgressShown(HWND window, uint32_t first, int row, int percent)
+static void OnPercent(HWND window, WPARAM generation, LPARAM progress)
 {
-    if (List.job == NULL || first != List.running)
+    if (generation != Verify.generation)
         return;
-    wchar_t text[8];
-    wsprintfW(text, L"%d%%", percent);
-    for (uint32_t entry = first; entry < GroupEnd(first); entry++)
-        if (List.entries[entry].row == row && List.entries[entry].outcome == VerifyWaiting)
-            SetCell(window, entry, ResultColumn, text);
-}
-
-static void OnRowDone(HWND window, uint32_t first, int row, bool equal)
-{
-    if (List.job == NULL || first != List.running)
+    uint32_t index = uint32_t(progress / CheckPercentSteps);
+    const wchar_t* name;
+    ResultRow* row = FindRow(&Verify.rows, index, &name);
+    if (row == NULL || row->state != RowWaiting)
         return;
-    for (uint32_t entry = first; entry < GroupEnd(first); entry++)
-        if (List.entries[entry].row == row)
-            SetOutcome(window, entry, equal ? VerifyOk : VerifyFailed);
-}
-
-// The entries that have no verdict yet get theirs from how the job ended.
-static void OnJobDone(HWND window, uint32_t first, WORD equalRows, HashJobStatus status)
-{
-    if (List.job == NULL || first != List.running)
-        return;
-    WaitHashJob(List.job);
-    List.job = NULL;
-    for (uint32_t entry = first; entry < GroupEnd(first); entry++) {
-        if (List.entries[entry].outcome != VerifyWaiting)
-            continue;
-        bool equal = (equalRows >> List.entries[entry].row) & 1;
-        VerifyOutcome outcome = status == HashJobCompleted ? (equal ? VerifyOk : VerifyFailed) : VerifyUnreadable;
-        SetOutcome(window, entry, outcome);
-    }
-    StartNextJob(window);
-}
-
-// A report of typed text checks the text itself: a few hundred bytes at most,
-// hashed on this thread. Its entries are the eleven rows in order.
-static void CheckReportText(HWND window, const SavedReport& report)
-{
-    const uint8_t* text = reinterpret_cast<const uint8_t*>(report.input);
-    char hex[LongestDigestHex + 1];
-    for (int row = 0; row < DigestCount; row++) {
-        const DigestAlgorithm& algorithm = DigestTable[row];
-        FormatDigestHex(algorithm.function(text, uint32_t(report.inputLength)), algorithm.resultLength, hex);
-        SetOutcome(window, row, SameHexDigits(report.hex[row], hex, strlen(hex)) ? VerifyOk : VerifyFailed);
-    }
-}
-
-// Reads the whole checksum file into List.text; false when it cannot be read or is too long.
-static bool ReadChecksumFile(const wchar_t* path, size_t* length)
-{
-    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    LARGE_INTEGER size = {};
-    DWORD read = 0;
-    bool fits = GetFileSizeEx(file, &size) && size.QuadPart <= LongestChecksumFile;
-    List.text = fits ? static_cast<char*>(Allocate(size_t(size.QuadPart) + 1)) : NULL;
-    bool whole = List.text != NULL && ReadFile(file, List.text, DWORD(size.QuadPart), &read, NULL) &&
-                 read == size.QuadPart;
-    CloseHandle(file);
-    *length = read;
-    return whole;
-}
-
-static bool IsAbsolutePath(const char* path, size_t length)
-{
-    return (length >= 3 && path[1] == ':' && (path[2] == '\\' || path[2] == '/')) ||
-           (length >= 2 && path[0] == '\\' && path[1] == '\\');
-}
-
-// A saved report: its eleven results, of the file its Input names or of the Input text.
-static void ListSavedReport(HWND window, char* text, size_t length)
-{
-    SavedReport report;
-    if (ParseSavedReport(text, length, &report) != 0) {
-        List.malformed = 1;
-        return;
-    }
-    List.entries = static_cast<VerifyEntry*>(Allocate(DigestCount * sizeof(VerifyEntry)));
-    if (List.entries == NULL)
-        return;
-    List.count = DigestCount;
-    for (int row = 0; row < DigestCount; row++)
-        List.entries[row] = {report.input, report.inputLength, row, report.hex[row], DigestHexLength(row),
-                             VerifyWaiting};
-    if (!IsAbsolutePath(report.input, report.inputLength)) {
-        CheckReportText(window, report);
-        List.next = List.count;
-    }
-}
-
-static void ListChecksumLines(const wchar_t* path, char* text, size_t length)
-{
-    char narrowPath[3 * VerifyPathCapacity];
-    WideCharToMultiByte(CP_UTF8, 0, path, -1, narrowPath, sizeof narrowPath, NULL, NULL);
-    ChecksumListSettings settings = {NoDigestRow, ChecksumFileKindFromName(narrowPath)};
-    uint32_t lines = 1;
-    for (size_t i = 0; i < length; i++)
-        lines += text[i] == '\n';
-    List.entries = static_cast<VerifyEntry*>(Allocate(lines * sizeof(VerifyEntry)));
-    char* line = text;
-    char* end = text + length;
-    while (List.entries != NULL && line < end) {
-        char* lineEnd = static_cast<char*>(memchr(line, '\n', end - line));
-        if (lineEnd == NULL)
-            lineEnd = end;
-        ChecksumLine parsed;
-        ParseChecksumLine(line, lineEnd - line, &settings, &parsed);
-        if (parsed.form == ChecksumLineMalformed || parsed.form == ChecksumLineUnsupported)
-            List.malformed++;
-        else if (parsed.form != ChecksumLineSkipped)
-            List.entries[List.count++] = {parsed.name, parsed.nameLength, parsed.row, parsed.hex, parsed.hexLength,
-                                          VerifyWaiting};
-        line = lineEnd + 1;
-    }
+    row->percent = uint8_t(progress % CheckPercentSteps);
+    Verify.hashingRow = index;
+    SendDlgItemMessageW(window, IDC_VERIFY_LIST, LVM_REDRAWITEMS, index, index);
+    ShowSummary(window);
 }
 
 static void AddColumns(HWND window)
@@ -367,72 +248,56 @@ static void AddColumns(HWND window)
     }
 }
 
-static void AddRows(HWND window)
-{
-    static wchar_t Name[VerifyPathCapacity];
-    for (uint32_t entry = 0; entry < List.count; entry++) {
-        const VerifyEntry& listed = List.entries[entry];
-        WideName(listed.name, listed.nameLength, Name, VerifyPathCapacity);
-        LVITEMW item = {};
-        item.mask = LVIF_TEXT;
-        item.iItem = entry;
-        item.pszText = Name;
-        SendDlgItemMessageW(window, IDC_VERIFY_LIST, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
-        wchar_t algorithm[16];
-        MultiByteToWideChar(CP_ACP, 0, DigestTable[listed.row].name, -1, algorithm, 16);
-        SetCell(window, entry, AlgorithmColumn, algorithm);
-        SetCell(window, entry, ResultColumn, OutcomeTexts[listed.outcome]);
-    }
-}
-
+// The window shows at once; the list is read and checked by the worker.
 static void OnInitVerify(HWND window, const wchar_t* path)
 {
-    List = {};
+    Verify = {};
+    Verify.generation = ++LastGeneration;
     SetDlgItemTextW(window, IDC_VERIFY_FILE, path);
-    wcsncpy(List.folder, path, VerifyPathCapacity - 1);
-    wchar_t* slash = wcsrchr(List.folder, L'\\');
-    if (slash != NULL)
-        slash[1] = L'\0';
     AddColumns(window);
-    size_t length = 0;
-    if (!ReadChecksumFile(path, &length)) {
-        SetDlgItemTextW(window, IDC_VERIFY_SUMMARY, L"The checksum file cannot be read.");
-        return;
-    }
-    // A byte-order mark that editors on Windows put before UTF-8 text.
-    char* text = List.text;
-    if (length >= 3 && memcmp(text, "\xEF\xBB\xBF", 3) == 0) {
-        text += 3;
-        length -= 3;
-    }
-    if (StartsLikeSavedReport(text, length))
-        ListSavedReport(window, text, length);
-    else
-        ListChecksumLines(path, text, length);
-    AddRows(window);
-    StartNextJob(window);
+    Verify.running = StartListCheck(window, path, Verify.generation);
+    if (!Verify.running)
+        Verify.listError = ERROR_NOT_ENOUGH_MEMORY;
+    ShowSummary(window);
+    // Keys typed while the list is checked go to the list, never to Close.
+    SetFocus(GetDlgItem(window, IDC_VERIFY_LIST));
 }
 
 static void CloseVerify(HWND window)
 {
-    if (List.job != NULL) {
-        CancelHashJob(List.job);
-        WaitHashJob(List.job);
-    }
-    Free(List.entries);
-    Free(List.text);
-    List = {};
+    EndListCheck(window);
+    FreeResultRows(&Verify.rows);
+    Verify = {};
     EndDialog(window, 0);
+}
+
+static INT_PTR OnNotify(HWND window, NMHDR* header)
+{
+    if (header->idFrom != IDC_VERIFY_LIST)
+        return 0;
+    if (header->code == LVN_GETDISPINFOW) {
+        OnGetRowText(reinterpret_cast<NMLVDISPINFOW*>(header));
+        return 1;
+    }
+    if (header->code == LVN_ODFINDITEMW) {
+        // Typing a name does not search the rows.
+        SetWindowLongPtrW(window, DWLP_MSGRESULT, -1);
+        return 1;
+    }
+    return 0;
 }
 
 static INT_PTR CALLBACK VerifyDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_INITDIALOG:         OnInitVerify(window, reinterpret_cast<const wchar_t*>(lParam)); return 1;
-    case VerifyProgressMessage: OnJobProgressShown(window, wParam, LOWORD(lParam), HIWORD(lParam)); return 1;
-    case VerifyRowMessage:      OnRowDone(window, wParam, LOWORD(lParam), HIWORD(lParam) != 0);      return 1;
-    case VerifyDoneMessage:     OnJobDone(window, wParam, LOWORD(lParam), HashJobStatus(HIWORD(lParam))); return 1;
-    case WM_COMMAND:            if (LOWORD(wParam) == IDCANCEL) CloseVerify(window);           return 1;
+    case WM_INITDIALOG:         OnInitVerify(window, reinterpret_cast<const wchar_t*>(lParam));        return 0;
+    case WM_NOTIFY:             return OnNotify(window, reinterpret_cast<NMHDR*>(lParam));
+    case WM_APP_CHECK_ROWS:     OnRows(window, wParam, reinterpret_cast<RowBlock*>(lParam));            return 1;
+    case WM_APP_CHECK_VERDICTS: OnVerdicts(window, wParam, reinterpret_cast<CheckProgress*>(lParam), false); return 1;
+    case WM_APP_CHECK_ENDED:    OnVerdicts(window, wParam, reinterpret_cast<CheckProgress*>(lParam), true);  return 1;
+    case WM_APP_CHECK_PERCENT:  OnPercent(window, wParam, lParam);                                      return 1;
+    // Enter closes nothing: only Close, Escape and the caption's button do.
+    case WM_COMMAND:            if (LOWORD(wParam) == IDCANCEL) CloseVerify(window);                   return 1;
     }
     return 0;
 }

@@ -1,7 +1,8 @@
 // "Verify checksum file...": a checksum file (coreutils, BSD, SFV lines, or
-// our saved report) chosen with the open-file dialog, every file it lists
-// hashed in the background, and a window of its own that lists each hash as
-// OK, FAILED or missing, with a summary line.
+// our saved report) chosen with the open-file dialog, and a window of its own
+// that shows at once and fills in while a worker thread reads the list and
+// hashes every file it names (list_check.h): one row per listed hash, OK,
+// FAILED, missing, unreadable or not opened, and a summary line.
 #pragma once
 #include <windows.h>
 

@@ -55,7 +55,7 @@ struct ChecksumCheck {
 static_assert(int(LongestSavedReport) <= int(LongestListLine), "a saved report fits the scratch line");
 static_assert((NameSlots & (NameSlots - 1)) == 0, "the name table's size is a power of two");
 
-static void Report(ChecksumCheck* check, const BatchLine& line)
+static void Report(ChecksumCheck* check, const BatchLine& line, CheckedLineFunction to)
 {
     CheckedLine checked = {};
     checked.lineNumber = line.lineNumber;
@@ -68,7 +68,7 @@ static void Report(ChecksumCheck* check, const BatchLine& line)
     checked.report = check->report;
     checked.asText = line.asText;
     checked.error = line.error;
-    check->settings.checked(check->settings.context, &checked);
+    to(check->settings.context, &checked);
 }
 
 static void Decide(ChecksumCheck* check, uint32_t index, LineVerdict verdict, uint32_t error)
@@ -79,7 +79,7 @@ static void Decide(ChecksumCheck* check, uint32_t index, LineVerdict verdict, ui
     line.error = error;
     check->summary.verdicts[verdict]++;
     if (!check->settings.inOrder)
-        Report(check, line);
+        Report(check, line, check->settings.checked);
 }
 
 // In order: every decided line up to the first undecided one.
@@ -88,7 +88,7 @@ static void ReportDecided(ChecksumCheck* check)
     if (!check->settings.inOrder)
         return;
     while (check->reported < check->lineCount && check->lines[check->reported].decided)
-        Report(check, check->lines[check->reported++]);
+        Report(check, check->lines[check->reported++], check->settings.checked);
 }
 
 static BatchLine* AddLine(ChecksumCheck* check, uint64_t lineNumber)
@@ -191,6 +191,8 @@ static uint32_t AddEntry(ChecksumCheck* check, uint64_t lineNumber, int row, con
     line->expected[hexLength] = '\0';
     line->nameOffset = StoreName(check, name, nameLength);
     line->nameLength = (uint32_t)nameLength;
+    if (check->settings.listed != NULL)
+        Report(check, *line, check->settings.listed);
     return check->lineCount - 1;
 }
 
@@ -208,13 +210,16 @@ static bool IsEntry(ChecksumLineForm form)
 
 // A line that reads two ways takes the reading whose file exists, where the
 // caller asks for it: coreutils' reading when its file exists, else the other.
+// Only a name that the one-blank reading starts with a blank or a '*' is
+// looked for, so a list of the common two-blank lines costs no look-ups.
 // `original` holds the line's bytes as read, and may be parsed in place.
 static void PickReading(ChecksumCheck* check, char* original, size_t length, ChecksumLine* parsed)
 {
     if (parsed->otherName == NULL)
         return;
     if (IsEntry(parsed->form)) {
-        if (!NamesExistingFile(check, parsed->name, parsed->nameLength)
+        bool oneBlankReading = parsed->name[0] == ' ' || parsed->name[0] == '*';
+        if (oneBlankReading && !NamesExistingFile(check, parsed->name, parsed->nameLength)
             && NamesExistingFile(check, parsed->otherName, parsed->otherNameLength)) {
             parsed->name = parsed->otherName;
             parsed->nameLength = parsed->otherNameLength;
@@ -422,6 +427,14 @@ void TargetEnded(ChecksumCheck* check, uint32_t target, TargetOutcome outcome, u
                 Decide(check, index, VerdictOfFailure(outcome), error);
     }
     ReportDecided(check);
+}
+
+uint64_t TargetEntryOfRow(const ChecksumCheck* check, uint32_t target, int row)
+{
+    for (uint32_t index = check->firstLine[target]; index != NoLine; index = check->lines[index].nextOfTarget)
+        if (check->lines[index].row == row)
+            return check->lines[index].entry;
+    return check->targets[target].firstEntry;
 }
 
 const CheckSummary* ChecksumCheckSummary(const ChecksumCheck* check) { return &check->summary; }

@@ -88,7 +88,8 @@ struct ChecksumCheckSettings {
     bool pickExistingReading;
     bool inOrder;            // verdicts in the list's order; else each as soon as it is known
     FileExistsFunction fileExists;   // NULL: no name is taken for a file that exists
-    CheckedLineFunction checked;
+    CheckedLineFunction listed;      // each line with an entry as it is read, its verdict not known; or NULL
+    CheckedLineFunction checked;     // each line's verdict
     void* context;
 };
 
@@ -109,6 +110,10 @@ void TargetRowHashed(ChecksumCheck* check, uint32_t target, int row, const char*
 // The target's end: lines without a verdict yet get the outcome's. `error` is
 // the caller's code for it.
 void TargetEnded(ChecksumCheck* check, uint32_t target, TargetOutcome outcome, uint32_t error);
+
+// The entry of the target's first line in `row`, or of its first line when
+// none is in that row: where to show how far the row is.
+uint64_t TargetEntryOfRow(const ChecksumCheck* check, uint32_t target, int row);
 
 const CheckSummary* ChecksumCheckSummary(const ChecksumCheck* check);
 

@@ -530,8 +530,8 @@ bool ReportInputIsUtf16le(const char* input, size_t length)
 {
     if (length % 2 != 0)
         return false;
-    for (size_t i = 1; i < length; i += 2)
-        if (input[i] == '\0')
+    for (size_t i = 0; i < length; i++)
+        if ((uint8_t)input[i] < 0x20)
             return true;
     return false;
 }

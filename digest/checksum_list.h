@@ -132,6 +132,7 @@ bool StartsLikeSavedReport(const char* text, size_t length);
 int ParseSavedReport(const char* text, size_t length, SavedReport* report);
 
 // Whether a report's Input is typed text in UTF-16LE, as far as its bytes tell:
-// an even count with a NUL at an odd place (text in ANSI or UTF-8 holds none).
+// an even count with a NUL or another control byte among them, which typed
+// text in ANSI or UTF-8 does not hold (and UTF-16LE of ASCII always does).
 // Only for showing it: the bytes are what is hashed.
 bool ReportInputIsUtf16le(const char* input, size_t length);

@@ -77,12 +77,28 @@ const ListCase kLists[] = {
     {"check.sfv", "; comment\r\nsub\\a.txt 352441C2\r\nnone.txt 00000000\r\n",
      {"sub\\a.txt|CRC32|OK", "none.txt|CRC32|missing"}, "2 listed: 1 OK, 0 FAILED, 1 missing"},
     // Nothing but noise.
-    {"noise.sha256", "not a line\nneither\n", {}, "0 listed: 0 OK, 0 FAILED, 0 missing; 2 lines are improperly formatted"},
+    {"noise.sha256", "not a line\nneither\n", {}, "No checksum lines in this file; 2 lines are improperly formatted"},
+    // A file listed twice, the wrong hash first: each line its own verdict.
+    {"twice.md5", "900150983cd24fb0d6963f7d28e17f73  a.txt\n900150983cd24fb0d6963f7d28e17f72  a.txt\n",
+     {"a.txt|MD5|FAILED", "a.txt|MD5|OK"}, "2 listed: 1 OK, 1 FAILED, 0 missing"},
+    // One blank first, then two before a name with a blank: the reading whose file exists.
+    {"blanks.md5", "900150983cd24fb0d6963f7d28e17f72 a.txt\n900150983cd24fb0d6963f7d28e17f72  b file.txt\n",
+     {"a.txt|MD5|OK", "b file.txt|MD5|OK"}, "2 listed: 2 OK, 0 FAILED, 0 missing"},
+    {"blanks2.md5", "900150983cd24fb0d6963f7d28e17f72  a.txt\n900150983cd24fb0d6963f7d28e17f72 b file.txt\n",
+     {"a.txt|MD5|OK", "b file.txt|MD5|OK"}, "2 listed: 2 OK, 0 FAILED, 0 missing"},
+    // Nothing at all, a download chosen by mistake, and algorithms we lack.
+    {"empty.md5", "", {}, "The checksum file is empty."},
+    {"download.iso", std::string("\x7F" "ELF\x01\x01\x01\0\0\0\0", 12), {}, "No checksum lines: this file is no text."},
+    {"SHA512SUMS", std::string(128, 'a') + "  a.txt\n" + std::string(128, 'b') + "  b.txt\n", {},
+     "Nothing to check; 2 lines in SHA-512, which is not supported"},
+    {"mixed.txt", "MD5 (a.txt) = 900150983cd24fb0d6963f7d28e17f72\nSHA512 (a.txt) = " + std::string(128, 'c') + "\n",
+     {"a.txt|MD5|OK"}, "1 listed: 1 OK, 0 FAILED, 0 missing; 1 line in SHA-512, which is not supported"},
 };
 
 TEST_F(VerifyWindow, ChecksumFiles)
 {
     WriteFile("a.txt", "abc");
+    WriteFile("b file.txt", "abc");
     CreateDirectoryA(PathOf("sub").c_str(), NULL);
     WriteFile("sub\\a.txt", "abc");
     WriteFile("donn\xE9" "es.txt", "123456789");

@@ -6,9 +6,13 @@ verify window over checksum files that the peers wrote. The real program under
 Wine, driven with xdotool; the marks are read from screenshots, the verify
 window's list by check_probe.exe from another process, which also puts the
 Japanese text into the Input box (xdotool loses such characters now and then).
+The reports the window saves are checked by the window and by mhcalc -c (the
+native tree's, MHCALC), and a long list by a probe that asks the window for its
+summary throughout.
 
-usage: check_gui_test.py PROGRAM.exe CHECK_PROBE.exe ARTIFACT_FOLDER RESULT.xml
+usage: check_gui_test.py PROGRAM.exe CHECK_PROBE.exe MHCALC ARTIFACT_FOLDER RESULT.xml
 """
+import hashlib
 import os
 import shutil
 import subprocess
@@ -20,12 +24,15 @@ sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, "../support"))
 sys.path.insert(0, os.path.join(here, "../gui"))
+import check_lists
 from wine_gui import (EndProgram, FindWindow, PrepareWine, Results, ScratchFolder, Screenshot, WaitFor, WindowSize,
                       Xdotool)
 from program_test import (FRAME, INPUT_BOX, SAVE, ChooseInOpenDialog, Expect, ExpectReportResults, Program,
                           WindowsPath)
 
 GREEN = (144, 238, 144)
+LABELS = ["Adler32", "CRC16", "CRC16CCITT", "CRC32", "CRC32b", "MD2", "MD4", "MD5", "SHA0", "SHA1", "SHA256"]
+WINE_DIALOG_STALL_S = 2.5  # Wine's windows answer nothing for about 2 s after its open-file dialog closes
 RED = (255, 150, 150)
 
 # Result boxes in dialog units: left, top, width, height.
@@ -110,8 +117,11 @@ def Listing(folder):
     return list(files)
 
 
-def main(exe, probe, artifacts, result_path):
+def main(exe, probe, mhcalc, artifacts, result_path):
     os.makedirs(artifacts, exist_ok=True)
+    if not os.access(mhcalc, os.X_OK):
+        print("no native mhcalc at %s: build the native tree first (scripts/test does)" % mhcalc)
+        return 1
     # Wine turns non-ASCII Unix paths into names only in a UTF-8 locale.
     os.environ["LANG"] = "C.UTF-8"
     PrepareWine()
@@ -187,7 +197,8 @@ def main(exe, probe, artifacts, result_path):
             shown = finished or VerifyWindow(probe)
             window = FindWindow("Verify checksum file", 5)
             if window:
-                Screenshot(os.path.join(artifacts, "verify-" + checksum_name.replace(".", "-") + ".png"), window)
+                Screenshot(os.path.join(artifacts, "verify-" + checksum_name.replace(".", "-").replace("/", "-") + ".png"),
+                           window)
             Expect(finished is not None, "the verify window shows %r" % (shown,))
             rows, summary = finished
             Expect(rows == expected_rows, "rows %r, expected %r" % (rows, expected_rows))
@@ -286,6 +297,136 @@ def main(exe, probe, artifacts, result_path):
             # The probe itself takes a good part of a second under Wine.
             Expect(time.time() - started < 5, "closing took %.1f s" % (time.time() - started))
         checks.Run("VerifyShowsProgressAndStopsOnClose", VerifyShowsProgressAndStopsOnClose)
+
+        # The lists every checker must read alike, each through the window.
+        table = os.path.join(folder, "table")
+        os.makedirs(table)
+        for case in check_lists.Write(table):
+            checks.Run("TableOfLists " + case.name, lambda: Verify(os.path.join("table", case.name), case.Rows(),
+                                                                   case.Summary()))
+
+        def RefusedNames():
+            names = ["\\\\host\\share\\x.iso", "//host/share/x.iso", "\\\\.\\pipe\\x", "\\\\?\\C:\\x.iso",
+                     "NUL", "con.txt", "sub\\COM1"]
+            reasons = ["network name", "network name", "device path", "device path", "device name", "device name",
+                       "device name"]
+            sha = hashlib.sha256(b"hello\n").hexdigest()
+            with open(os.path.join(folder, "refused.sha256"), "w") as out:
+                out.write("".join("%s  %s\n" % (sha, name) for name in ["ok.txt"] + names))
+            rows = [("ok.txt", "SHA256", "OK")] + [(name, "SHA256", "not opened: " + reason)
+                                                   for name, reason in zip(names, reasons)]
+            Verify("refused.sha256", rows, "8 listed: 1 OK, 0 FAILED, 0 missing, 7 not opened (network or device names)")
+        checks.Run("NamesBeyondTheLocalFilesAreNotOpened", RefusedNames)
+
+        def ReportsOfEveryEncoding():
+            """Reports the window saves of typed text in each encoding, awkward
+            bytes and a typed path: the window and mhcalc -c find every result OK."""
+            with open(os.path.join(folder, "abc.txt"), "wb") as out:
+                out.write(b"abc")
+            path = WindowsPath(os.path.join(folder, "abc.txt"))
+            # The system menu's keys for an encoding: under Wine its own "About Wine" takes
+            # the "a" of "Typed text as ANSI", which is reached from the last item instead.
+            ansi, utf8, utf16 = ("Up", "Up", "Return"), ("u",), ("l",)
+            # (keys, typed UTF-16 units, the encoding, the name the window shows or None)
+            texts = [(ansi, "A\u00e9", "cp1252", "A\u00e9"), (utf8, "\u65e5\u672c", "utf-8", "\u65e5\u672c"),
+                     (utf16, "caf\u00e9", "utf-16-le", "caf\u00e9"),
+                     (utf16, "\u010a\u0a0a", "utf-16-le", "\u010a\u0a0a"),
+                     (utf16, "\u0d0a\u0a0dA", "utf-16-le", "\u0d0a\u0a0dA"), (ansi, path, "cp1252", path)]
+            saved = os.path.join(folder, "saved.txt")
+            for number, (keys, text, encoding, shown) in enumerate(texts):
+                program.Keys("alt+space", "End", *keys)
+                units = ["%04X" % ord(c) for c in text]
+                answer = subprocess.run(["wine", probe, "input"] + units, capture_output=True, timeout=60).stdout
+                Expect(answer.split() == [b"set"], "the probe answered %r" % answer)
+                data = text.encode(encoding)
+                if os.path.exists(saved):
+                    os.remove(saved)
+                program.Click(SAVE)
+                if not WaitFor(lambda: os.path.exists(saved) and os.path.getsize(saved) == 764 + len(data), 10):
+                    Screenshot(os.path.join(artifacts, "report-%d.png" % number))
+                    print("windows: %r, verify window: %r" % ([(w, Xdotool("getwindowname", w)) for w in Xdotool(
+                        "search", "--onlyvisible", "--name", ".")], VerifyWindow(probe)))
+                    with open(saved, "rb") if os.path.exists(saved) else open(os.devnull, "rb") as report:
+                        raise AssertionError("no report of %r in %s: %r" % (text, encoding, report.read()[:140]))
+                with open(saved, "rb") as report:
+                    content = report.read()
+                Expect(content[104:104 + len(data)] == data, "the report's Input is %r" % content[:140])
+                ExpectReportResults([None] * 3 + content.split(b"\r\n")[-13:-2], data)
+                name = "report-%d.txt" % number
+                shutil.copy(saved, os.path.join(folder, name))
+                verdict = "OK (the text, not the file)" if text == path else "OK"
+                program.Keys("alt+space", "v")
+                ChooseInOpenDialog("Open checksum file", os.path.join(folder, name))
+                finished = WaitFor(lambda: (lambda shown_: shown_ if isinstance(shown_, tuple) and shown_[1] and not
+                                            shown_[1].startswith("Checking") else None)(VerifyWindow(probe)), 60)
+                Expect(finished is not None, "the verify window shows %r" % (VerifyWindow(probe),))
+                rows, summary = finished
+                window = FindWindow("Verify checksum file", 5)
+                Xdotool("windowfocus", "--sync", window)
+                Xdotool("key", "Escape")
+                Expect(WaitFor(lambda: VerifyWindow(probe) in (None, "hidden"), 20), "the verify window stayed open")
+                Expect([(label, verdict) for label in LABELS] == [row[1:] for row in rows], "rows %r" % rows)
+                Expect(shown is None or all(row[0] == shown for row in rows), "names %r, not %r" % (rows, shown))
+                Expect(summary == "11 listed: 11 OK, 0 FAILED, 0 missing", "summary %r" % summary)
+                # A Windows path names no file natively: mhcalc checks the text alone.
+                result = subprocess.run([mhcalc, "-c", name], cwd=folder, capture_output=True, timeout=60)
+                Expect(result.returncode == 0 and result.stdout.count(b": OK\n") == 11,
+                       "mhcalc -c %s: %r" % (name, result))
+        checks.Run("ReportsOfEveryEncodingVerifyInTheWindowAndMhcalc", ReportsOfEveryEncoding)
+
+        def LargeListAnswersThroughout():
+            """A list of 40,000 lines: the window shows at once, fills in, and
+            answers another process all the while."""
+            big = os.path.join(folder, "big.bin")
+            with open(big, "wb") as out:
+                out.truncate(64 << 20)
+            lines = ["MD2 (big.bin) = %s\n" % ("0" * 32)]
+            lines += ["%s  missing-%d.bin\n" % (hashlib.sha256(b"%d" % n).hexdigest(), n) for n in range(40000)]
+            with open(os.path.join(folder, "large.sha256"), "w") as out:
+                out.write("".join(lines))
+            program.Keys("alt+space", "v")
+            dialog = FindWindow("Open checksum file", 30)
+            Expect(dialog is not None, "no open-file dialog")
+            time.sleep(1)
+            Xdotool("windowfocus", "--sync", dialog)
+            Xdotool("key", "ctrl+a")
+            Xdotool("type", "--delay", 30, WindowsPath(os.path.join(folder, "large.sha256")))
+            watcher = subprocess.Popen(["wine", probe, "watch", "300"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+            time.sleep(1)
+            Xdotool("key", "Return")
+            # Keys pressed while it works go to the list: none of them closes the window.
+            shown = FindWindow("Verify checksum file", 30)
+            Expect(shown is not None, "no verify window")
+            Xdotool("windowfocus", "--sync", shown)
+            Xdotool("key", "--delay", 100, "Return", "space", "Return", "a")
+            line = watcher.communicate(timeout=400)[0].decode("utf-8")
+            numbers, summary = line.rstrip("\r\n").split("\t", 1)
+            appeared, worst, answers, unanswered, slow, rows, checking, unansweredAt, slowAt = numbers.split()
+            print("large list: window after %s ms, worst answer %s ms of %s asks, %s slower than 50 ms (asked at %s ms),"
+                  " %s unanswered (at %s ms), %s asks while checking, up to %s rows seen then; %s" %
+                  (appeared, worst, answers, slow, slowAt, unanswered, unansweredAt, checking, rows, summary))
+            # Its 40,001 rows are not read back: the summary says what they hold.
+            visible = lambda: Xdotool("search", "--onlyvisible", "--name", "^Verify checksum file$")
+            still = visible()
+            if still:
+                Screenshot(os.path.join(artifacts, "verify-large.png"), still[0])
+                Xdotool("windowfocus", "--sync", still[0])
+                Xdotool("key", "Escape")
+            Expect(WaitFor(lambda: not visible(), 20), "the verify window stayed open")
+            if VerifyWindow(probe) is not None:
+                width = WindowSize(program.window)[0]
+                Xdotool("mousemove", "--window", program.window, width // 2, FRAME + 8, "click", 1)
+                Expect(WaitFor(lambda: VerifyWindow(probe) is None, 10), "the ended verify window is never destroyed")
+            Expect(float(appeared) >= 0, "no verify window")
+            Expect(int(checking) >= 2 and int(rows) > 0, "the window was seen checking %s times, with %s rows" %
+                   (checking, rows))
+            # Asks that began in Wine's own stall after the dialog closed say nothing of ours.
+            late = [ms for ms in unansweredAt.split(",") if ms != "-" and int(ms) / 1000 > WINE_DIALOG_STALL_S + 1]
+            Expect(not late, "%d asks unanswered within 2 s (of %s), begun %s ms after Return" %
+                   (len(late), answers, ",".join(late)))
+            Expect(summary == "40001 listed: 0 OK, 1 FAILED, 40000 missing", "summary %r" % summary)
+            Expect(still, "the verify window was gone after the keys")
+        checks.Run("LargeListShowsAtOnceKeepsKeysAndAnswersThroughout", LargeListAnswersThroughout)
     except RuntimeError as error:
         checks.Run("ProgramStarts", lambda: Expect(False, str(error)))
     finally:

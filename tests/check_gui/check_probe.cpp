@@ -6,20 +6,46 @@
 //       own process, so the request and its answer live in memory allocated there.
 //   check_probe.exe input 65E5 672C   sets the main window's Input text to these
 //       UTF-16 units (hex), as typing would; prints "set" or "none".
+//   check_probe.exe watch SECONDS   waits for the verify window, then asks it for
+//       its summary every 0.1 s (a plain time-out of 2 s: Wine fails an
+//       abort-if-hung ask at once) until the summary is no longer "Checking...",
+//       and prints one line: when the window appeared (ms after the start), the
+//       slowest answer in ms, the answers, the unanswered asks, the answers
+//       slower than 50 ms, the most rows seen while it was checking, the asks
+//       that saw it checking, when each unanswered ask began and when each
+//       answer slower than 50 ms was asked (ms after the start, comma-separated,
+//       or "-"), a tab and the last summary.
 #include <windows.h>
 #include <commctrl.h>
 #include <stdio.h>
 
 #include <stdlib.h>
 #include <string.h>
+#include <string>
 
 enum { InputBox = 1001, VerifyList = 1302, VerifySummary = 1303, ColumnCount = 3, TextCapacity = 1024 };
+enum { UnansweredMilliseconds = 2000, WatchPeriodMilliseconds = 100, SlowMilliseconds = 50 };
 
+// Line breaks and tabs inside a text are written as \n, \r and \t, so each
+// row stays one line of tab-separated cells.
 static void PrintUtf8(const wchar_t* text)
 {
-    char bytes[4 * TextCapacity];
-    int length = WideCharToMultiByte(CP_UTF8, 0, text, -1, bytes, sizeof bytes, NULL, NULL);
-    fwrite(bytes, 1, length > 0 ? length - 1 : 0, stdout);
+    wchar_t escaped[2 * TextCapacity];
+    int length = 0;
+    for (const wchar_t* c = text; *c != L'\0' && length < 2 * TextCapacity - 2; c++) {
+        wchar_t mark = *c == L'\n' ? L'n' : *c == L'\r' ? L'r' : *c == L'\t' ? L't' : 0;
+        if (mark != 0) {
+            escaped[length++] = L'\\';
+            escaped[length++] = mark;
+        } else {
+            escaped[length++] = *c;
+        }
+    }
+    escaped[length] = L'\0';
+    text = escaped;
+    char bytes[8 * TextCapacity];
+    int written = WideCharToMultiByte(CP_UTF8, 0, text, -1, bytes, sizeof bytes, NULL, NULL);
+    fwrite(bytes, 1, written > 0 ? written - 1 : 0, stdout);
 }
 
 static int SetInput(int count, char** units)
@@ -83,12 +109,80 @@ static int ShowVerifyWindow()
     return 0;
 }
 
+static double Milliseconds()
+{
+    LARGE_INTEGER now, frequency;
+    QueryPerformanceCounter(&now);
+    QueryPerformanceFrequency(&frequency);
+    return double(now.QuadPart) * 1000.0 / double(frequency.QuadPart);
+}
+
+static int WatchVerifyWindow(double seconds)
+{
+    double start = Milliseconds(), end = start + seconds * 1000;
+    HWND window = NULL;
+    while ((window = FindWindowW(NULL, L"Verify checksum file")) == NULL && Milliseconds() < end)
+        Sleep(10);
+    double appeared = Milliseconds() - start;
+    double worst = 0;
+    int answers = 0, unanswered = 0, slow = 0, checkingAsks = 0;
+    LRESULT mostRows = 0;
+    std::string unansweredAt, slowAt;
+    wchar_t summary[TextCapacity] = L"";
+    HWND summaryBox = NULL, list = NULL;
+    while (window != NULL && Milliseconds() < end) {
+        // The window may be found while its dialog still makes its controls.
+        summaryBox = summaryBox != NULL ? summaryBox : GetDlgItem(window, VerifySummary);
+        list = list != NULL ? list : GetDlgItem(window, VerifyList);
+        if (summaryBox == NULL || list == NULL) {
+            if (!IsWindow(window))
+                break;
+            Sleep(10);
+            continue;
+        }
+        double asked = Milliseconds();
+        DWORD_PTR length = 0;
+        if (SendMessageTimeoutW(summaryBox, WM_GETTEXT, TextCapacity, reinterpret_cast<LPARAM>(summary), SMTO_NORMAL,
+                                UnansweredMilliseconds, &length)) {
+            double took = Milliseconds() - asked;
+            worst = took > worst ? took : worst;
+            if (took > SlowMilliseconds) {
+                slow++;
+                slowAt += (slowAt.empty() ? "" : ",") + std::to_string(long(asked - start));
+            }
+            answers++;
+            if (wcsncmp(summary, L"Checking", 8) != 0)
+                break;
+            checkingAsks++;
+            DWORD_PTR rows = 0;
+            if (SendMessageTimeoutW(list, LVM_GETITEMCOUNT, 0, 0, SMTO_NORMAL, UnansweredMilliseconds, &rows))
+                mostRows = LRESULT(rows) > mostRows ? LRESULT(rows) : mostRows;
+        } else {
+            if (!IsWindow(window))
+                break;
+            unanswered++;
+            unansweredAt += (unansweredAt.empty() ? "" : ",") + std::to_string(long(asked - start));
+        }
+        double next = asked + WatchPeriodMilliseconds - Milliseconds();
+        if (next > 0)
+            Sleep(DWORD(next));
+    }
+    printf("%.0f %.1f %d %d %d %ld %d %s %s\t", window != NULL ? appeared : -1.0, worst, answers, unanswered, slow,
+           long(mostRows), checkingAsks, unansweredAt.empty() ? "-" : unansweredAt.c_str(),
+           slowAt.empty() ? "-" : slowAt.c_str());
+    PrintUtf8(summary);
+    fputs("\n", stdout);
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
     if (argc >= 2 && strcmp(argv[1], "input") == 0)
         return SetInput(argc - 2, argv + 2);
     if (argc == 2 && strcmp(argv[1], "verify") == 0)
         return ShowVerifyWindow();
-    puts("usage: check_probe verify | input HEX...");
+    if (argc == 3 && strcmp(argv[1], "watch") == 0)
+        return WatchVerifyWindow(atof(argv[2]));
+    puts("usage: check_probe verify | input HEX... | watch SECONDS");
     return 2;
 }

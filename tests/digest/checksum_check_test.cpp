@@ -47,13 +47,21 @@ class Checker : public ::testing::Test {
 protected:
     std::map<std::string, FakeFile> files;
     std::vector<Verdict> verdicts;
+    std::vector<std::string> events;      // "listed N" and "checked N", as they came
     std::vector<std::string> hashed;      // targets in the order they were handed out
+    std::vector<uint64_t> md2Entries;     // of each target, where MD2's progress shows
     std::vector<int> rowOrder = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};   // the order results come in
     CheckSummary summary = {};
     ChecksumSpacing spacingAfter = SpacingUndecided;
 
+    static void OnListed(void* context, const CheckedLine* line)
+    {
+        static_cast<Checker*>(context)->events.push_back("listed " + std::to_string(line->lineNumber));
+    }
+
     static void OnChecked(void* context, const CheckedLine* line)
     {
+        static_cast<Checker*>(context)->events.push_back("checked " + std::to_string(line->lineNumber));
         static_cast<Checker*>(context)->verdicts.push_back(
             {line->lineNumber, line->verdict, std::string(line->name, line->nameLength), line->asText});
     }
@@ -81,6 +89,7 @@ protected:
         settings.pickExistingReading = pickExisting;
         settings.inOrder = inOrder;
         settings.fileExists = Exists;
+        settings.listed = OnListed;
         settings.checked = OnChecked;
         settings.context = this;
         ChecksumCheck* check = StartChecksumCheck(&settings);
@@ -93,6 +102,7 @@ protected:
                 if (targets[i].text)
                     name = "text:" + name;
                 hashed.push_back(name);
+                md2Entries.push_back(TargetEntryOfRow(check, first + i, Md2));
                 auto found = files.find(name);
                 if (found == files.end()) {
                     TargetEnded(check, first + i, TargetMissing, 2);
@@ -188,9 +198,14 @@ TEST_F(Checker, EachVerdictAsSoonAsItsAlgorithmIsDone)
     std::string list = "MD2 (a) = " + kMd5A + "\n" + Line(kMd5A, "a");
     Check(list, false, false);
     EXPECT_EQ((std::vector<Verdict>{{2, Ok, "a", false}, {1, Ok, "a", false}}), verdicts);
+    // Every line with an entry is told as soon as it is read, before any verdict.
+    EXPECT_EQ((std::vector<std::string>{"listed 1", "listed 2", "checked 2", "checked 1"}), events);
     verdicts.clear();
     Check(list, false, true);
     EXPECT_EQ((std::vector<Verdict>{{1, Ok, "a", false}, {2, Ok, "a", false}}), verdicts);
+    // MD2's progress shows on its own line: the first, then the second.
+    Check(Line(kMd5A, "a") + "MD2 (a) = " + kMd5A + "\n" + Line(kMd5B, "b"));
+    EXPECT_EQ((std::vector<uint64_t>{0, 0, 1, 2}), md2Entries);
 }
 
 // Memory is fixed: a list longer than a batch is read batch by batch, and a

@@ -422,13 +422,16 @@ TEST(ParseSavedReport, InputOfAnyBytes)
     }
 }
 
-TEST(ReportInputIsUtf16le, ByItsNuls)
+TEST(ReportInputIsUtf16le, ByItsControlBytes)
 {
     EXPECT_TRUE(ReportInputIsUtf16le("a\0b\0", 4));
     EXPECT_TRUE(ReportInputIsUtf16le("\xE5\x65\x0A\x00", 4));
+    EXPECT_TRUE(ReportInputIsUtf16le("\x0A\x01\x0A\x0A", 4));   // U+010A U+0A0A
     EXPECT_FALSE(ReportInputIsUtf16le("abcd", 4));
+    EXPECT_FALSE(ReportInputIsUtf16le("caf\xC3\xA9\x20", 6));
     EXPECT_FALSE(ReportInputIsUtf16le("a\0b", 3));
-    EXPECT_FALSE(ReportInputIsUtf16le("\0a", 2));
+    // Japanese in UTF-16LE holds no control byte: it is taken for 8-bit text.
+    EXPECT_FALSE(ReportInputIsUtf16le("\xE5\x65\x2C\x67", 4));
 }
 
 struct BrokenReport {

@@ -333,9 +333,10 @@ def TestReportsOfAnyTextVerify(work):
     download = os.path.join(work, "download.bin")
     WriteFile(download, "abc")
     # (the Input's bytes, as the verdict shows them: UTF-16LE in UTF-8 where
-    # its NULs tell it; None where only the verdict is looked at)
+    # its control bytes tell it; None where only the verdict is looked at)
     inputs = [(b"caf\xe9", b"caf\xe9"), ("caf\xe9".encode("utf-8"), "caf\xe9".encode("utf-8")),
-              ("caf\xe9".encode("utf-16-le"), "caf\xe9".encode("utf-8")), ("\u010a\u0a0a".encode("utf-16-le"), None),
+              ("caf\xe9".encode("utf-16-le"), "caf\xe9".encode("utf-8")),
+              ("\u010a\u0a0a".encode("utf-16-le"), "\u010a\u0a0a".encode("utf-8")),
               ("a\r\nb".encode("utf-16-le"), None), (b"two\r\nlines", None)]
     report = os.path.join(work, "saved.txt")
     for data, shown in inputs:

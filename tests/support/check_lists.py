@@ -68,14 +68,34 @@ class Case:
             return b"\xfe\xff" + text.encode("utf-16-be")
         return text.encode("utf-8")
 
+    def Rows(self):
+        """(name, algorithm, verdict) of each line that holds an entry, in order;
+        the algorithm as the window names it."""
+        rows = []
+        for text, verdict in self.lines:
+            if verdict is IMPROPER:
+                continue
+            if ") = " in text:
+                tag, rest = text.split(" (", 1)
+                rows.append((rest.split(") = ")[0], tag, verdict))
+            else:
+                rows.append((text.split("  ", 1)[1], "SHA256", verdict))
+        return rows
+
     def Verdicts(self):
         """(name, verdict) of each line that holds an entry, in order."""
-        verdicts = []
-        for text, verdict in self.lines:
-            if verdict is not IMPROPER:
-                name = text.split(") = ")[0].split(" (", 1)[1] if ") = " in text else text.split("  ", 1)[1]
-                verdicts.append((name, verdict))
-        return verdicts
+        return [(name, verdict) for name, _, verdict in self.Rows()]
+
+    def Summary(self):
+        """The verify window's summary line for the finished list."""
+        verdicts = [verdict for _, verdict in self.Verdicts()]
+        text = "%d listed: %d OK, %d FAILED, %d missing" % (
+            len(verdicts), verdicts.count(OK), verdicts.count(FAILED), verdicts.count(MISSING))
+        if verdicts.count(UNREADABLE):
+            text += ", %d could not be read" % verdicts.count(UNREADABLE)
+        if self.Improper():
+            text += "; %d %s improperly formatted" % (self.Improper(), "line is" if self.Improper() == 1 else "lines are")
+        return text
 
     def Improper(self):
         return sum(1 for _, verdict in self.lines if verdict is IMPROPER)
@@ -101,7 +121,8 @@ def Cases():
         # A missing file, a corrupted one, a folder and a malformed line.
         Case("problems.sha256", [
             (Plain("a.txt"), OK), (Plain("corrupt.bin"), FAILED), (Plain("gone.txt"), MISSING),
-            ("this is no checksum line", IMPROPER), ("%s  folder" % ("0" * 64), UNREADABLE), (Plain("b.bin"), OK)]),
+            ("this is no checksum line", IMPROPER), ("%s  folder" % ("0" * 64), UNREADABLE), (Plain("b.bin"), OK),
+            ("%s  nowhere/a.txt" % Hex("sha256", b"a"), MISSING), ("%s  nowhere/b.txt" % Hex("sha256", b"b"), MISSING)]),
     ]
     for encoding in ["utf-8-bom", "utf-16le", "utf-16be"]:
         for line_end, end_name in [("\n", "lf"), ("\r\n", "crlf")]:
