@@ -54,12 +54,11 @@ struct DisplaySnapshot {
 };
 static DisplaySnapshot Snapshot;
 
-// The running background file: the rows whose result it has shown, and where
-// MD2's progress first moved, for the estimate of its time left.
-static uint32_t ShownRows;
+// The running background file: whether some box shows its result, and where
+// MD2's progress first moved (0 %: not yet), for the estimate of its time left.
+static bool ResultShown;
 static DWORD Md2StartTicks;
 static unsigned Md2StartPercent;
-static bool Md2Started;
 
 // The results of a file hashed on the window thread.
 struct FileResults {
@@ -208,8 +207,7 @@ static bool HashFileHere(HWND window, FileSource* source)
 static int64_t Md2SecondsLeft(unsigned percent)
 {
     DWORD now = GetTickCount();
-    if (!Md2Started) {
-        Md2Started = true;
+    if (Md2StartPercent == 0) {
         Md2StartTicks = now;
         Md2StartPercent = percent;
         return -1;
@@ -217,7 +215,7 @@ static int64_t Md2SecondsLeft(unsigned percent)
     DWORD elapsed = now - Md2StartTicks;
     if (elapsed < EstimateAfterMilliseconds || percent <= Md2StartPercent)
         return -1;
-    return int64_t(uint64_t(elapsed) * (100 - percent) / (percent - Md2StartPercent) / 1000);
+    return int64_t(elapsed / (percent - Md2StartPercent) * (100 - percent) / 1000);
 }
 
 // "37%": how much of the file a row has taken in, until its result replaces
@@ -242,8 +240,8 @@ static bool HashFileInBackground(HWND window, FileSource source)
         ShowFileRefusal(window, SharedPathBuffer, error);
         return false;
     }
-    ShownRows = 0;
-    Md2Started = false;
+    ResultShown = false;
+    Md2StartPercent = 0;
     ShowFileAsInput(window, source.size);
     for (int row = 0; row < DigestCount; row++)
         ShowPercent(window, row, 0);
@@ -273,7 +271,7 @@ void ShowFileResult(HWND window, WPARAM generation, LPARAM result)
 {
     FileResult* row = reinterpret_cast<FileResult*>(result);
     if (IsCurrentFileJob(generation)) {
-        ShownRows |= 1u << (row->row % DigestCount);
+        ResultShown = true;
         SetResultText(window, row->row % DigestCount, row->hex);
     }
     FreeFileResult(row);
@@ -288,15 +286,13 @@ void EndFileRefresh(HWND window, WPARAM generation, LPARAM reason)
         return;
     wchar_t path[SharedTextCapacity];
     GetDlgItemTextW(window, IDC_INPUT, path, SharedTextCapacity);
-    if (ShownRows == 0) {
+    if (!ResultShown) {
         RestoreSnapshot(window);
         ShowFileRefusal(window, path, DWORD(reason));
         return;
     }
     // Only MD2 reads the file again, so only it can fail once others have their
     // results: those stand, and its box shows no progress that will not end.
-    for (int row = 0; row < DigestCount; row++)
-        if (!((ShownRows >> row) & 1))
-            SetResultText(window, row, "");
+    SetResultText(window, Md2Row, "");
     ShowReason(window, IDC_MD2, Md2MissingTitle, path, DWORD(reason));
 }

@@ -1,5 +1,16 @@
 #include "file_source.h"
 
+// The file's size and last-write time, as they are now; false when the system cannot say.
+static bool FileState(HANDLE file, uint64_t* size, FILETIME* lastWrite)
+{
+    BY_HANDLE_FILE_INFORMATION information;
+    if (!GetFileInformationByHandle(file, &information))
+        return false;
+    *size = uint64_t(information.nFileSizeHigh) << 32 | information.nFileSizeLow;
+    *lastWrite = information.ftLastWriteTime;
+    return true;
+}
+
 DWORD OpenFileSource(const wchar_t* path, FileSource* source)
 {
     source->again = NULL;
@@ -8,13 +19,11 @@ DWORD OpenFileSource(const wchar_t* path, FileSource* source)
                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, NULL);
     if (source->file == INVALID_HANDLE_VALUE)
         return GetLastError();
-    LARGE_INTEGER size;
-    if (!GetFileSizeEx(source->file, &size) || !GetFileTime(source->file, NULL, NULL, &source->lastWrite)) {
+    if (!FileState(source->file, &source->size, &source->lastWrite)) {
         DWORD error = GetLastError();
         CloseHandle(source->file);
         return error;
     }
-    source->size = uint64_t(size.QuadPart);
     return 0;
 }
 
@@ -59,10 +68,10 @@ int64_t ReadFileSourceAt(void* source, uint64_t offset, uint8_t* buffer, uint32_
 bool FileSourceUnchanged(void* source)
 {
     FileSource* file = static_cast<FileSource*>(source);
-    LARGE_INTEGER size;
+    uint64_t size;
     FILETIME lastWrite;
-    return GetFileSizeEx(file->file, &size) && uint64_t(size.QuadPart) == file->size &&
-           GetFileTime(file->file, NULL, NULL, &lastWrite) && CompareFileTime(&lastWrite, &file->lastWrite) == 0;
+    return FileState(file->file, &size, &lastWrite) && size == file->size &&
+           CompareFileTime(&lastWrite, &file->lastWrite) == 0;
 }
 
 void CloseFileSource(FileSource* source)

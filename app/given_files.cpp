@@ -37,10 +37,8 @@ void HashGivenFiles(HWND window, const GivenFiles* files)
     if (!RefreshDigestsFromFile(window) || files->count == 1)
         return;
     wchar_t text[64];
-    if (files->count == 2)
-        lstrcpyW(text, L"1 more file was not hashed.");
-    else
-        wsprintfW(text, L"%u more files were not hashed.", files->count - 1);
+    wsprintfW(text, files->count == 2 ? L"%u more file was not hashed." : L"%u more files were not hashed.",
+              files->count - 1);
     ShowBalloon(window, IDC_INPUT, BalloonProblem, TTI_INFO, OthersTitle, text);
 }
 
@@ -49,24 +47,24 @@ void HashDroppedFiles(HWND window, HDROP drop)
     if (drop == NULL)
         return;
     UINT count = DragQueryFileW(drop, 0xFFFFFFFF, NULL, 0);
-    // One block: the table of pointers, then each path at its full length.
     size_t units = 0;
     for (UINT i = 0; i < count; i++)
         units += DragQueryFileW(drop, i, NULL, 0) + 1;
+    // One block: the table of pointers, then each path at its full length.
     HANDLE heap = GetProcessHeap();
-    void* block = count > 0 ? HeapAlloc(heap, 0, count * sizeof(wchar_t*) + units * sizeof(wchar_t)) : NULL;
-    wchar_t** paths = static_cast<wchar_t**>(block);
-    if (block != NULL) {
+    wchar_t** paths = static_cast<wchar_t**>(HeapAlloc(heap, 0, count * sizeof(wchar_t*) + units * sizeof(wchar_t)));
+    GivenFiles files = {paths, 0};
+    if (paths != NULL) {
         wchar_t* next = reinterpret_cast<wchar_t*>(paths + count);
-        for (UINT i = 0; i < count; i++) {
-            paths[i] = next;
-            next += DragQueryFileW(drop, i, next, DragQueryFileW(drop, i, NULL, 0) + 1) + 1;
+        wchar_t* end = next + units;
+        for (; files.count < count; files.count++) {
+            paths[files.count] = next;
+            next += DragQueryFileW(drop, files.count, next, UINT(end - next)) + 1;
         }
     }
     DragFinish(drop);
-    if (count > 0 && block == NULL)
+    if (paths == NULL)
         ShowFileRefusal(window, L"", ERROR_NOT_ENOUGH_MEMORY);
-    GivenFiles files = {paths, block != NULL ? count : 0};
     HashGivenFiles(window, &files);
-    HeapFree(heap, 0, block);
+    HeapFree(heap, 0, paths);
 }

@@ -7,18 +7,22 @@
 #include <windows.h>
 #include <stdint.h>
 
+// The files named on the command line are the main dialog's creation
+// parameter (DialogBoxParam's last argument), or it is 0 for none; the record
+// lives as long as the dialog.
 struct GivenFiles {
     const wchar_t* const* paths;   // as given: relative ones to the working folder
     uint32_t count;
 };
 
-// The main dialog's creation parameter (DialogBoxParam's last argument): the
-// files to hash once the window shows, or 0 for none. It lives as long as the dialog.
-// Posted by WM_INITDIALOG with lParam the GivenFiles, so the window is shown
+// Posted by WM_INITDIALOG with lParam the GivenFiles, so the window shows
 // before the first file is hashed, or refused in a balloon.
 enum { HashGivenFilesMessage = WM_APP + 0x48 };
 
-// Every path that may open a file goes through here, from any source.
+// The one way in for files from outside, from a drop or the command line:
+// the first is hashed as a chosen one, or refused with the reason (a device's
+// name, a path longer than the Input box, what the system says); when it is
+// hashed and others came with it, a balloon says how many were not.
 void HashGivenFiles(HWND window, const GivenFiles* files);
 
 // The files of a drop, in the shell's order; releases the drop.

@@ -15,8 +15,8 @@ struct WorkerJob {
     uint64_t size;
     uint32_t progressRow;
     uint32_t lastPercent;
-    char hex[DigestCount][LongestDigestHex + 1];
-    volatile LONG done[DigestCount];
+    char hex[AlgorithmCount][LongestAlgorithmHex + 1];
+    volatile LONG done[AlgorithmCount];
     volatile LONG ended;
     HashJobStatus status;
     uint32_t error;
@@ -56,7 +56,7 @@ static void OnJobEnded(void* context, HashJobStatus status, uint32_t error)
 // The rows whose results came since the last look, handed on in row order.
 static void PassOnResults(WorkerJob* job, bool* passed)
 {
-    for (int row = 0; row < DigestCount; row++)
+    for (int row = 0; row < AlgorithmCount; row++)
         if (!passed[row] && InterlockedCompareExchange(&job->done[row], 1, 1) == 1) {
             passed[row] = true;
             job->listener->rowHashed(job->listener->context, row, job->hex[row]);
@@ -73,7 +73,7 @@ static WorkerHashStatus RunOnJobThreads(HashJobSettings* settings, WorkerJob* jo
         *error = ERROR_NOT_ENOUGH_MEMORY;
         return WorkerHashFailed;
     }
-    bool passed[DigestCount] = {};
+    bool passed[AlgorithmCount] = {};
     HANDLE events[] = {job->wake, cancel};
     for (;;) {
         DWORD woken = WaitForMultipleObjects(2, events, FALSE, INFINITE);
@@ -177,7 +177,7 @@ int WorkerHashProgressRow(uint32_t rows)
 {
     if (rows & (1u << Md2Row))
         return Md2Row;
-    for (int row = 0; row < DigestCount; row++)
+    for (int row = 0; row < AlgorithmCount; row++)
         if (rows & (1u << row))
             return row;
     return 0;

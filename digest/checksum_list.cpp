@@ -31,7 +31,7 @@ const ChecksumAlgorithm ChecksumAlgorithms[ChecksumAlgorithmCount] = {
     {"ripemd160 rmd160", "RIPEMD160", "RIPEMD-160", 40, NoDigestRow, false},
     {"sm3", "SM3", "SM3", 64, NoDigestRow, false},
 };
-static_assert(int(LongestDigestHex) <= int(LongestListedHex), "every result fits a listed hash");
+static_assert(int(LongestAlgorithmHex) <= int(LongestListedHex), "every result fits a listed hash");
 
 enum { LongestFoldedName = 16 };
 

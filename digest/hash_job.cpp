@@ -4,12 +4,15 @@
 // counters; the chunks' bytes are read by the workers outside it, since a slot
 // is not refilled while a worker still needs it.
 //
-// MD2's worker, where it may read on its own, marks the chunk it feeds from
-// the ring as held. Once the reader has let MD2 go (MayLetMd2Go), the reader
-// waits for that one chunk only, and MD2 reads what the ring no longer holds
-// into a chunk of its own.
+// Where MD2 may read on its own, a feeder of its own moves each chunk into
+// MD2's two chunks: a copy from the ring while the ring holds it, else the
+// chunk read again through readAt, so MD2's second reading overlaps its
+// hashing as the first reading does. Until the reader lets MD2 go
+// (MayLetMd2Go) it waits for the feeder as for any worker; after, only while
+// the feeder copies the chunk whose slot it would fill.
 #include "hash_job.h"
 #include <stdlib.h>
+#include <string.h>
 #include <atomic>
 #include "digest_stream.h"
 #include "job_threads.h"
@@ -24,10 +27,8 @@ enum { HashSliceSize = 64 << 10 };
 // MD2's pace leaves it its pace beside the first reading.
 enum { Md2ReadingRatio = 3 };
 
-// While reading goes on, MD2 takes a chunk from the ring only with at least
-// this many chunks before the reader comes back to its slot; nearer, it reads
-// the chunk itself rather than hold the reader up.
-enum { Md2RingMargin = HashChunkCount / 2 };
+// MD2's own chunks: one it hashes, one its feeder fills meanwhile.
+enum { Md2ChunkCount = 2 };
 
 // Time per byte of each row, relative (x86-64, scripts/bench-digest): the
 // rows beside MD2 are shared among the workers by it. MD2 has a worker alone.
@@ -118,20 +119,25 @@ struct HashWorker {
     JobThread* thread;
 };
 
-// What MD2's worker has beyond the others' when it may read on its own.
-// Guarded by the job's lock, but `failure` and `error`, which the reader
-// reads once MD2's thread has ended.
+// MD2's own chunks and their feeder, where MD2 may read on its own. Guarded
+// by the job's lock; the bytes of a chunk are written by the feeder before it
+// counts it fed, and read by MD2's worker until it counts it hashed.
 struct Md2Reading {
     HashWorker* worker;       // NULL: MD2 is not requested, or cannot read on its own
-    bool letGo;               // the reader no longer waits for it
-    bool holding;             // it feeds chunk `held` from the ring
+    JobThread* feeder;
+    uint8_t* chunks;          // Md2ChunkCount chunks; chunk n lies in slot n % Md2ChunkCount
+    uint32_t length[Md2ChunkCount];
+    uint64_t fed;             // chunks the feeder has filled; MD2's worker counts those hashed
+    bool fedAll;              // the last one among them
+    bool readAgain;           // the feeder has read some chunk again
+    bool letGo;               // the reader no longer waits for the feeder
+    bool holding;             // the feeder copies ring chunk `held`
     uint64_t held;
-    bool yields;              // it leaves the processors to the other rows while all have work
-    uint64_t bytesHashed;     // its pace: these bytes took it this long
+    bool yields;              // MD2 leaves the processors to the other rows while all have work
+    uint64_t bytesHashed;     // MD2's pace: these bytes took it this long
     double hashSeconds;
-    HashJobStatus failure;    // HashJobCompleted unless its own reading failed
+    HashJobStatus failure;    // HashJobCompleted unless MD2's own reading failed or found a change
     uint32_t error;
-    uint8_t* chunk;           // its own, for what the ring no longer holds
 };
 
 struct HashJob {
@@ -147,8 +153,9 @@ struct HashJob {
     double readSeconds;
 
     // Guards what follows. Workers wait on ChunkReadySignal for the next
-    // chunk, the reader on SlotFreeSignal for the slowest worker, MD2 on
-    // Md2Signal for its next chunk or for the others to be less busy.
+    // chunk, the reader on SlotFreeSignal for the slowest worker, MD2's
+    // worker and feeder on Md2Signal for their next chunk, a free chunk of
+    // MD2's, or the others to be less busy.
     JobSync* sync;
     uint32_t chunkLength[HashChunkCount];
     uint64_t chunksRead;      // chunks published
@@ -167,34 +174,6 @@ static uint8_t* ChunkOf(HashJob* job, uint64_t chunk)
 
 static bool Stopped(const HashJob* job) { return job->cancelled.load() || job->readFailed; }
 
-static void RunWorker(void* argument)
-{
-    HashWorker* worker = static_cast<HashWorker*>(argument);
-    HashJob* job = worker->job;
-    StartRows(&worker->rows);
-    for (uint64_t next = 0;; next++) {
-        LockJobSync(job->sync);
-        while (!(Stopped(job) || next < job->chunksRead || job->inputEnded))
-            WaitJobSignal(job->sync, ChunkReadySignal);
-        bool stop = Stopped(job);
-        bool done = next == job->chunksRead;
-        uint32_t length = job->chunkLength[next % HashChunkCount];
-        UnlockJobSync(job->sync);
-        if (stop)
-            return;
-        if (done)
-            break;
-        if (!FeedRows(&worker->rows, ChunkOf(job, next), length, job->cancelled, job->settings.listener))
-            return;
-        LockJobSync(job->sync);
-        worker->chunksDone = next + 1;
-        UnlockJobSync(job->sync);
-        WakeJobSignal(job->sync, SlotFreeSignal);
-        WakeJobSignal(job->sync, Md2Signal);
-    }
-    FinishRows(&worker->rows, job->cancelled, job->settings.listener);
-}
-
 // With the lock held: whether the other rows have work for every processor.
 static bool OthersBusy(const HashJob* job)
 {
@@ -204,43 +183,103 @@ static bool OthersBusy(const HashJob* job)
     return busy >= job->processors;
 }
 
-// With the lock held: whether MD2 takes chunk `chunk` (published) from the ring.
-static bool Md2TakesFromRing(const HashJob* job, uint64_t chunk)
+// Reads chunk `chunk` again into `into`. It is a whole one: every chunk but
+// the last is, and the last never leaves the ring. HashJobCompleted, else why not.
+static HashJobStatus ReadMd2Chunk(HashJob* job, uint64_t chunk, uint8_t* into, uint32_t* error)
 {
-    if (chunk < job->oldestChunk)
-        return false;
-    return !job->md2.letGo || job->inputEnded || chunk + Md2RingMargin >= job->chunksRead;
-}
-
-// Reads chunk `chunk` again into MD2's own chunk. It is a whole one: every
-// chunk but the last is, and the last never leaves the ring. False when
-// cancelled, or when the reading failed (noted for the end).
-static bool ReadMd2Chunk(HashJob* job, uint64_t chunk)
-{
-    Md2Reading& md2 = job->md2;
     uint64_t offset = chunk * HashChunkSize;
-    uint32_t filled = 0;
-    while (filled < HashChunkSize) {
+    for (uint32_t filled = 0; filled < HashChunkSize;) {
         if (job->cancelled.load())
-            return false;
-        int64_t count = job->settings.readAt(job->settings.source, offset + filled, md2.chunk + filled,
-                                             HashChunkSize - filled, &md2.error);
+            return HashJobCancelled;
+        int64_t count = job->settings.readAt(job->settings.source, offset + filled, into + filled,
+                                             HashChunkSize - filled, error);
+        if (count < 0)
+            return HashJobReadFailed;
         // An end before the first reading's end: the input has shrunk since.
-        if (count <= 0) {
-            md2.failure = count < 0 ? HashJobReadFailed : HashJobInputChanged;
-            if (count == 0)
-                md2.error = 0;
-            return false;
-        }
+        if (count == 0)
+            return HashJobInputChanged;
         filled += (uint32_t)count;
     }
-    return true;
+    return HashJobCompleted;
 }
 
-// MD2's worker where it may read on its own: each chunk from the ring while
-// it is there, else read again; its result only if the input is still what
-// it was when the first reading began.
-static void RunMd2Worker(void* argument)
+// MD2's feeder: each chunk, once published, into MD2's next free chunk: a
+// copy while the ring holds it, else read again.
+static void RunMd2Feeder(void* argument)
+{
+    HashJob* job = static_cast<HashJob*>(argument);
+    Md2Reading& md2 = job->md2;
+    for (uint64_t next = 0;; next++) {
+        LockJobSync(job->sync);
+        while (!(Stopped(job) || (job->inputEnded && next == job->chunksRead) ||
+                 (next < job->chunksRead && next - md2.worker->chunksDone < Md2ChunkCount)))
+            WaitJobSignal(job->sync, Md2Signal);
+        bool stop = Stopped(job);
+        bool done = next == job->chunksRead;
+        bool fromRing = !stop && !done && next >= job->oldestChunk;
+        uint32_t length = fromRing ? job->chunkLength[next % HashChunkCount] : (uint32_t)HashChunkSize;
+        md2.holding = fromRing;
+        md2.held = next;
+        md2.fedAll = !stop && done;
+        UnlockJobSync(job->sync);
+        if (stop || done) {
+            WakeJobSignal(job->sync, Md2Signal);
+            return;
+        }
+        uint8_t* into = md2.chunks + (size_t)(next % Md2ChunkCount) * HashChunkSize;
+        uint32_t error = 0;
+        HashJobStatus read = HashJobCompleted;
+        if (fromRing)
+            memcpy(into, ChunkOf(job, next), length);
+        else
+            read = ReadMd2Chunk(job, next, into, &error);
+        LockJobSync(job->sync);
+        md2.holding = false;
+        md2.readAgain |= !fromRing;
+        md2.length[next % Md2ChunkCount] = length;
+        if (read == HashJobCompleted) {
+            md2.fed = next + 1;
+        } else if (read != HashJobCancelled) {
+            md2.failure = read;
+            md2.error = error;
+        }
+        UnlockJobSync(job->sync);
+        WakeJobSignal(job->sync, SlotFreeSignal);
+        WakeJobSignal(job->sync, Md2Signal);
+        if (read != HashJobCompleted)
+            return;
+    }
+}
+
+enum ChunkWait { ChunkTaken, AllTaken, WorkerStops };
+
+// With the lock held: waits for the worker's chunk `next`, from the ring, or
+// for MD2 reading on its own from its feeder, which it leaves while the other
+// rows have work for every processor.
+static ChunkWait WaitForChunk(HashJob* job, const HashWorker* worker, uint64_t next, const uint8_t** chunk,
+                              uint32_t* length)
+{
+    const Md2Reading& md2 = job->md2;
+    bool own = worker == md2.worker;
+    for (;;) {
+        if (Stopped(job) || (own && md2.failure != HashJobCompleted))
+            return WorkerStops;
+        uint64_t available = own ? md2.fed : job->chunksRead;
+        if (next < available && !(own && md2.yields && OthersBusy(job))) {
+            *chunk = own ? md2.chunks + (size_t)(next % Md2ChunkCount) * HashChunkSize : ChunkOf(job, next);
+            *length = own ? md2.length[next % Md2ChunkCount] : job->chunkLength[next % HashChunkCount];
+            return ChunkTaken;
+        }
+        if (next == available && (own ? md2.fedAll : job->inputEnded))
+            return AllTaken;
+        WaitJobSignal(job->sync, own ? Md2Signal : ChunkReadySignal);
+    }
+}
+
+// A worker feeds its chunks, in order, to its rows. MD2, where it read on its
+// own, gives its result only if the input, when read again, was still what it
+// was when the first reading began.
+static void RunWorker(void* argument)
 {
     HashWorker* worker = static_cast<HashWorker*>(argument);
     HashJob* job = worker->job;
@@ -248,57 +287,56 @@ static void RunMd2Worker(void* argument)
     StartRows(&worker->rows);
     bool readAgain = false;
     for (uint64_t next = 0;; next++) {
+        const uint8_t* chunk = NULL;
+        uint32_t length = 0;
         LockJobSync(job->sync);
-        while (!(Stopped(job) || (job->inputEnded && next == job->chunksRead) ||
-                 (next < job->chunksRead && !(md2.yields && OthersBusy(job)))))
-            WaitJobSignal(job->sync, Md2Signal);
-        bool stop = Stopped(job);
-        bool done = next == job->chunksRead;
-        bool fromRing = !stop && !done && Md2TakesFromRing(job, next);
-        uint32_t length = fromRing ? job->chunkLength[next % HashChunkCount] : (uint32_t)HashChunkSize;
-        md2.holding = fromRing;
-        md2.held = next;
+        ChunkWait wait = WaitForChunk(job, worker, next, &chunk, &length);
+        readAgain = md2.readAgain;
         UnlockJobSync(job->sync);
-        if (stop)
+        if (wait == WorkerStops)
             return;
-        if (done)
+        if (wait == AllTaken)
             break;
-        if (!fromRing && !ReadMd2Chunk(job, next))
-            return;
-        readAgain |= !fromRing;
         double start = JobClockSeconds();
-        bool fed = FeedRows(&worker->rows, fromRing ? ChunkOf(job, next) : md2.chunk, length, job->cancelled,
-                            job->settings.listener);
+        bool fed = FeedRows(&worker->rows, chunk, length, job->cancelled, job->settings.listener);
         double took = JobClockSeconds() - start;
         LockJobSync(job->sync);
-        md2.holding = false;
         worker->chunksDone = next + 1;
-        md2.bytesHashed += length;
-        md2.hashSeconds += took;
+        if (worker == md2.worker) {
+            md2.bytesHashed += length;
+            md2.hashSeconds += took;
+        }
         UnlockJobSync(job->sync);
         WakeJobSignal(job->sync, SlotFreeSignal);
+        WakeJobSignal(job->sync, Md2Signal);
         if (!fed)
             return;
     }
-    if (readAgain && !job->settings.unchanged(job->settings.source)) {
+    if (worker == md2.worker && readAgain && !job->settings.unchanged(job->settings.source)) {
+        LockJobSync(job->sync);
         md2.failure = HashJobInputChanged;
+        UnlockJobSync(job->sync);
         return;
     }
     FinishRows(&worker->rows, job->cancelled, job->settings.listener);
 }
 
 // With the lock held: whether chunk `chunk` may be read into its slot: every
-// worker the reader waits for is done with the chunk that used the slot last,
-// and MD2, once let go, does not hold that one.
+// worker the reader waits for is done with the chunk that used the slot last;
+// for MD2 its feeder, which once let go only holds the reader up while it
+// copies that one.
 static bool SlotFree(const HashJob* job, uint64_t chunk)
 {
     if (chunk < HashChunkCount)
         return true;
     uint64_t previous = chunk - HashChunkCount;
+    const Md2Reading& md2 = job->md2;
     for (uint32_t i = 0; i < job->workerCount; i++) {
         const HashWorker& worker = job->worker[i];
-        bool letGo = &worker == job->md2.worker && job->md2.letGo;
-        if (letGo ? job->md2.holding && job->md2.held == previous : worker.chunksDone <= previous)
+        bool needed = &worker != md2.worker ? worker.chunksDone <= previous
+                      : md2.letGo           ? md2.holding && md2.held == previous
+                                            : md2.fed <= previous;
+        if (needed)
             return false;
     }
     return true;
@@ -319,7 +357,7 @@ static void FreeJob(HashJob* job)
 {
     if (job->sync)
         DestroyJobSync(job->sync);
-    free(job->md2.chunk);
+    free(job->md2.chunks);
     free(job->ring);
     free(job);
 }
@@ -381,6 +419,8 @@ static void RunReader(void* argument)
         JoinJobThread(job->worker[i].thread);
         finished += job->worker[i].rows.finished;
     }
+    if (job->md2.feeder)
+        JoinJobThread(job->md2.feeder);
     uint32_t error = 0;
     HashJobStatus status = EndStatus(job, finished, readError, &error);
     const HashJobListener& listener = job->settings.listener;
@@ -448,28 +488,32 @@ HashJob* StartHashJob(const HashJobSettings* settings)
     ShareRows(job);
     job->ring = static_cast<uint8_t*>(malloc((size_t)HashChunkCount * HashChunkSize));
     if (job->md2.worker)
-        job->md2.chunk = static_cast<uint8_t*>(malloc(HashChunkSize));
+        job->md2.chunks = static_cast<uint8_t*>(malloc((size_t)Md2ChunkCount * HashChunkSize));
     job->sync = CreateJobSync();
-    if (!job->ring || !job->sync || (job->md2.worker && !job->md2.chunk)) {
+    if (!job->ring || !job->sync || (job->md2.worker && !job->md2.chunks)) {
         FreeJob(job);
         return nullptr;
     }
-    // The workers first: until the reader publishes a chunk they only wait,
-    // so a job whose reader cannot start ends without a call.
+    // The workers and MD2's feeder first: until the reader publishes a chunk
+    // they only wait, so a job whose reader cannot start ends without a call.
     uint32_t started = 0;
     for (; started < job->workerCount; started++) {
         HashWorker& worker = job->worker[started];
         worker.job = job;
-        worker.thread = StartJobThread(&worker == job->md2.worker ? RunMd2Worker : RunWorker, &worker);
+        worker.thread = StartJobThread(RunWorker, &worker);
         if (!worker.thread)
             break;
     }
-    if (started == job->workerCount)
+    bool feeding = started == job->workerCount &&
+                   (!job->md2.worker || (job->md2.feeder = StartJobThread(RunMd2Feeder, job)) != NULL);
+    if (feeding)
         job->reader = StartJobThread(RunReader, job);
     if (!job->reader) {
         CancelHashJob(job);
         for (uint32_t i = 0; i < started; i++)
             JoinJobThread(job->worker[i].thread);
+        if (job->md2.feeder)
+            JoinJobThread(job->md2.feeder);
         FreeJob(job);
         return nullptr;
     }

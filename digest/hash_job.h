@@ -1,7 +1,7 @@
 // Hashing one input of any size with any of the algorithms at once: one
 // reading thread fills a fixed ring of chunks, and the algorithms run on the
 // machine's cores, each on its own streaming record (MD2, the slowest, alone).
-// Memory stays at HashChunkCount * HashChunkSize, and one chunk more for MD2,
+// Memory stays at HashChunkCount * HashChunkSize, and two chunks more for MD2,
 // whatever the input's size.
 //
 // MD2 hashes far slower than all the others together. An input that can be

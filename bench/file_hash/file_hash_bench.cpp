@@ -1,31 +1,37 @@
-// Wall time to hash one file through the parallel job, beside MD2 alone and
-// the serial eleven over the same bytes in the same run (each on one thread
-// through RunHashJob, reading the file the same way), and the process's peak
-// memory. The job's rows are checked against the serial eleven.
-// On a shared machine the wall times show the share of the processors the
-// process got; the CPU time of each thread (taken in the listener calls, which
-// come on the job's own threads) shows the work on the job's longest path.
-// Usage: file_hash_bench FILE [repeats] [--job-only]
-//   --job-only: the job once, for its peak memory on a large file.
+// When each result of one file is there, through the hash job as the window
+// and mhcalc run it: all eleven with MD2 free to read the file a second time,
+// against, in the same run over the same bytes, the one reading that holds
+// the others to MD2's pace, MD2 alone, and the ten beside MD2 alone. The file
+// is read as the program reads it (app/file_source on Windows, mhcalc's
+// read_input elsewhere). With --medium, every read of either reading goes
+// through one simulated medium of that speed, as a USB stick or a network
+// share would, so reading twice costs what it would there.
+// Usage: file_hash_bench FILE [repeats] [--medium MB/s] [--job-only]
+//   --job-only: the two readings once, for their peak memory on a large file.
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 #include <string>
+#include <thread>
 #include "digest.h"
 #include "digest_stream.h"
 #include "hash_job.h"
 #ifdef _WIN32
 #include <windows.h>
 #include <psapi.h>
+#include "file_source.h"
 #else
 #include <sys/resource.h>
-#include <time.h>
+#include "read_input.h"
 #endif
 
 namespace {
+
+typedef std::chrono::steady_clock Clock;
 
 // Peak resident memory of the process so far: the peak working set on
 // Windows, the maximum resident set size elsewhere.
@@ -43,82 +49,113 @@ uint64_t PeakMemoryBytes()
 #endif
 }
 
-// User and system time of the whole process so far.
-double ProcessCpuSeconds()
-{
-#ifdef _WIN32
-    FILETIME created, exited, kernel, user;
-    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
-    uint64_t ticks = ((uint64_t)kernel.dwHighDateTime << 32 | kernel.dwLowDateTime) +
-                     ((uint64_t)user.dwHighDateTime << 32 | user.dwLowDateTime);
-    return ticks / 1e7;
-#else
-    rusage usage;
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-#endif
-}
-
-// CPU time of the calling thread so far.
-double ThreadCpuSeconds()
-{
-#ifdef _WIN32
-    FILETIME created, exited, kernel, user;
-    GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
-    uint64_t ticks = ((uint64_t)kernel.dwHighDateTime << 32 | kernel.dwLowDateTime) +
-                     ((uint64_t)user.dwHighDateTime << 32 | user.dwLowDateTime);
-    return ticks / 1e7;
-#else
-    timespec now;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return now.tv_sec + now.tv_nsec / 1e9;
-#endif
-}
-
-double Now()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-int64_t ReadFromFile(void* source, uint8_t* buffer, uint32_t capacity, uint32_t* error)
-{
-    FILE* file = static_cast<FILE*>(source);
-    size_t count = fread(buffer, 1, capacity, file);
-    if (count == 0 && ferror(file)) {
-        *error = 1;
-        return -1;
-    }
-    return (int64_t)count;
-}
-
-// What one run saw: each row's result and when it came, the status, the size.
-struct RunRecord {
+// One medium that both readings share: each read holds it for its bytes at
+// the medium's speed, after the reads before it, first come first served.
+struct Medium {
     std::mutex lock;
-    double start;
-    double finishedAt[DigestCount];
-    double rowThreadCpu[DigestCount];   // CPU time of the thread that reported the row
-    double endingThreadCpu;             // ... and of the one that reported the end
-    double callerCpuBefore;             // of the calling thread before the run
-    std::string result[DigestCount];
-    uint64_t bytes;
-    HashJobStatus status;
-    double cpuSeconds;        // of the whole process, the least over the runs
+    double bytesPerSecond;   // 0: no medium, the file as the system reads it
+    Clock::time_point freeAt;
 };
 
-void OnProgress(void* context, uint32_t, uint64_t bytesDone)
+void HoldMedium(Medium* medium, int64_t bytes)
 {
-    RunRecord* r = static_cast<RunRecord*>(context);
-    std::lock_guard<std::mutex> hold(r->lock);
-    if (bytesDone > r->bytes)
-        r->bytes = bytesDone;
+    if (medium->bytesPerSecond <= 0 || bytes <= 0)
+        return;
+    Clock::time_point until;
+    {
+        std::lock_guard<std::mutex> hold(medium->lock);
+        Clock::time_point start = std::max(Clock::now(), medium->freeAt);
+        medium->freeAt = start + std::chrono::duration_cast<Clock::duration>(
+                                     std::chrono::duration<double>(bytes / medium->bytesPerSecond));
+        until = medium->freeAt;
+    }
+    std::this_thread::sleep_until(until);
 }
+
+// The file as the program opens it, through the medium.
+struct BenchFile {
+#ifdef _WIN32
+    FileSource file;
+#else
+    InputFile file;
+#endif
+    Medium* medium;
+    uint64_t bytesAgain;     // read by MD2's second reading
+};
+
+bool OpenBenchFile(const char* path, BenchFile* bench)
+{
+#ifdef _WIN32
+    wchar_t wide[MAX_PATH];
+    MultiByteToWideChar(CP_ACP, 0, path, -1, wide, MAX_PATH);
+    return OpenFileSource(wide, &bench->file) == 0;
+#else
+    int error = 0;
+    return OpenInput(path, &bench->file, &error) && bench->file.regular;
+#endif
+}
+
+void CloseBenchFile(BenchFile* bench)
+{
+#ifdef _WIN32
+    CloseFileSource(&bench->file);
+#else
+    CloseInput(&bench->file);
+#endif
+}
+
+int64_t ReadBenchFile(void* source, uint8_t* buffer, uint32_t capacity, uint32_t* error)
+{
+    BenchFile* bench = static_cast<BenchFile*>(source);
+#ifdef _WIN32
+    int64_t read = ReadFileSource(&bench->file, buffer, capacity, error);
+#else
+    int64_t read = ReadInputChunk(&bench->file, buffer, capacity, error);
+#endif
+    HoldMedium(bench->medium, read);
+    return read;
+}
+
+int64_t ReadBenchFileAt(void* source, uint64_t offset, uint8_t* buffer, uint32_t capacity, uint32_t* error)
+{
+    BenchFile* bench = static_cast<BenchFile*>(source);
+#ifdef _WIN32
+    int64_t read = ReadFileSourceAt(&bench->file, offset, buffer, capacity, error);
+#else
+    int64_t read = ReadInputChunkAt(&bench->file, offset, buffer, capacity, error);
+#endif
+    if (read > 0)
+        bench->bytesAgain += uint64_t(read);
+    HoldMedium(bench->medium, read);
+    return read;
+}
+
+bool BenchFileUnchanged(void* source)
+{
+#ifdef _WIN32
+    return FileSourceUnchanged(&static_cast<BenchFile*>(source)->file);
+#else
+    return InputUnchanged(&static_cast<BenchFile*>(source)->file);
+#endif
+}
+
+// What one run saw: when each row's result came, and the result.
+struct RunRecord {
+    std::mutex lock;
+    Clock::time_point start;
+    double finishedAt[DigestCount];
+    std::string result[DigestCount];
+    HashJobStatus status;
+    uint64_t bytesAgain;
+};
+
+void IgnoreProgress(void*, uint32_t, uint64_t) {}
 
 void OnFinished(void* context, uint32_t row, const char* hex)
 {
     RunRecord* r = static_cast<RunRecord*>(context);
     std::lock_guard<std::mutex> hold(r->lock);
-    r->finishedAt[row] = Now() - r->start;
-    r->rowThreadCpu[row] = ThreadCpuSeconds();
+    r->finishedAt[row] = std::chrono::duration<double>(Clock::now() - r->start).count();
     r->result[row] = hex;
 }
 
@@ -126,118 +163,126 @@ void OnEnded(void* context, HashJobStatus status, uint32_t)
 {
     RunRecord* r = static_cast<RunRecord*>(context);
     std::lock_guard<std::mutex> hold(r->lock);
-    r->endingThreadCpu = ThreadCpuSeconds();
     r->status = status;
 }
 
-// Hashes the file once; threaded through StartHashJob, or on this thread.
-// Returns the wall time in seconds, or a negative number if it failed.
-double HashFile(const char* path, uint32_t rows, bool threaded, RunRecord* record)
+const uint32_t TenRows = AllDigestRows & ~(1u << Md2Row);
+
+// Hashes the file once with these rows, MD2 free to read again or not; false if it failed.
+bool HashFile(const char* path, uint32_t rows, bool readAgain, Medium* medium, RunRecord* record)
 {
-    FILE* file = fopen(path, "rb");
-    if (!file)
-        return -1;
-    record->bytes = 0;
+    BenchFile bench = {};
+    bench.medium = medium;
+    if (!OpenBenchFile(path, &bench))
+        return false;
+    {
+        std::lock_guard<std::mutex> hold(medium->lock);
+        medium->freeAt = Clock::now();
+    }
     record->status = HashJobCancelled;
     HashJobSettings settings = {};
-    settings.read = ReadFromFile;
-    settings.source = file;
-    settings.expectedSize = 0;
-    settings.rows = rows;
-    settings.listener = HashJobListener{record, OnProgress, OnFinished, OnEnded};
-    record->start = Now();
-    record->callerCpuBefore = ThreadCpuSeconds();
-    double cpuStart = ProcessCpuSeconds();
-    if (threaded) {
-        HashJob* job = StartHashJob(&settings);
-        if (job)
-            WaitHashJob(job);
-    } else {
-        uint32_t error = 0;
-        RunHashJob(&settings, &error);
+    settings.read = ReadBenchFile;
+    if (readAgain) {
+        settings.readAt = ReadBenchFileAt;
+        settings.unchanged = BenchFileUnchanged;
     }
-    double seconds = Now() - record->start;
-    double cpuSeconds = ProcessCpuSeconds() - cpuStart;
-    if (record->status == HashJobCompleted && (record->cpuSeconds == 0 || cpuSeconds < record->cpuSeconds))
-        record->cpuSeconds = cpuSeconds;
-    fclose(file);
-    return record->status == HashJobCompleted ? seconds : -1;
+    settings.source = &bench;
+    settings.rows = rows;
+    settings.listener = HashJobListener{record, IgnoreProgress, OnFinished, OnEnded};
+    record->start = Clock::now();
+    HashJob* job = StartHashJob(&settings);
+    if (job)
+        WaitHashJob(job);
+    record->bytesAgain = bench.bytesAgain;
+    CloseBenchFile(&bench);
+    return job != NULL && record->status == HashJobCompleted;
 }
 
-double Best(double best, double seconds)
+// When the last of these rows came.
+double LastOf(const RunRecord& record, uint32_t rows)
 {
-    return best < 0 || seconds < best ? seconds : best;
+    double last = 0;
+    for (uint32_t row = 0; row < DigestCount; row++)
+        if ((rows >> row) & 1)
+            last = std::max(last, record.finishedAt[row]);
+    return last;
 }
+
+// The best of the runs: the least of each figure.
+struct Best {
+    double value = -1;
+    void Take(double seconds) { value = value < 0 || seconds < value ? seconds : value; }
+};
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        fprintf(stderr, "usage: file_hash_bench FILE [repeats] [--job-only]\n");
+        fprintf(stderr, "usage: file_hash_bench FILE [repeats] [--medium MB/s] [--job-only]\n");
         return 2;
     }
     const char* path = argv[1];
-    int repeats = argc > 2 ? atoi(argv[2]) : 1;
-    bool jobOnly = argc > 3 && strcmp(argv[3], "--job-only") == 0;
-    if (repeats < 1)
-        repeats = 1;
+    int repeats = 1;
+    bool jobOnly = false;
+    static Medium medium;
+    for (int i = 2; i < argc; i++) {
+        if (strcmp(argv[i], "--job-only") == 0)
+            jobOnly = true;
+        else if (strcmp(argv[i], "--medium") == 0 && i + 1 < argc)
+            medium.bytesPerSecond = atof(argv[++i]) * 1e6;
+        else
+            repeats = std::max(1, atoi(argv[i]));
+    }
     const double mib = 1024.0 * 1024.0;
     uint64_t idleMemory = PeakMemoryBytes();
 
-    static RunRecord job, md2, serial;
-    double jobBest = -1, md2Best = -1, serialBest = -1;
+    static RunRecord two, one, md2, ten;
+    Best twoTen, twoMd2, oneTen, oneMd2, md2Alone, tenAlone;
+    int mismatches = 0;
     for (int i = 0; i < repeats; i++) {
-        double seconds = HashFile(path, AllDigestRows, true, &job);
-        if (seconds < 0) {
+        if (!HashFile(path, AllDigestRows, true, &medium, &two)) {
             fprintf(stderr, "file_hash_bench: %s: the job failed\n", path);
             return 1;
         }
-        jobBest = Best(jobBest, seconds);
+        twoTen.Take(LastOf(two, TenRows));
+        twoMd2.Take(two.finishedAt[Md2Row]);
         if (jobOnly)
             break;
-        md2Best = Best(md2Best, HashFile(path, 1u << Md2Row, false, &md2));
-        serialBest = Best(serialBest, HashFile(path, AllDigestRows, false, &serial));
+        if (!HashFile(path, AllDigestRows, false, &medium, &one) ||
+            !HashFile(path, 1u << Md2Row, false, &medium, &md2) || !HashFile(path, TenRows, false, &medium, &ten)) {
+            fprintf(stderr, "file_hash_bench: %s: a job failed\n", path);
+            return 1;
+        }
+        oneTen.Take(LastOf(one, TenRows));
+        oneMd2.Take(one.finishedAt[Md2Row]);
+        md2Alone.Take(md2.finishedAt[Md2Row]);
+        tenAlone.Take(LastOf(ten, TenRows));
+        for (uint32_t row = 0; row < DigestCount; row++) {
+            const std::string& alone = row == Md2Row ? md2.result[row] : ten.result[row];
+            mismatches += two.result[row] != one.result[row] || two.result[row] != alone;
+        }
     }
     uint64_t peakMemory = PeakMemoryBytes();
 
-    printf("%s build, %s: %.1f MiB, best of %d\n", sizeof(void*) == 8 ? "x86-64" : "i686", path, job.bytes / mib,
-           repeats);
+    printf("%s build, %s, best of %d%s\n", sizeof(void*) == 8 ? "x86-64" : "i686", path, repeats,
+           medium.bytesPerSecond > 0 ? (", through a medium of " + std::to_string(int(medium.bytesPerSecond / 1e6)) +
+                                        " MB/s").c_str()
+                                     : "");
     printf("peak memory: %.1f MiB at start, %.1f MiB after (+%.1f MiB)\n", idleMemory / mib, peakMemory / mib,
            (peakMemory - idleMemory) / mib);
-    double fastest = 0;
-    for (uint32_t row = 0; row < DigestCount; row++)
-        if (row != Md2Row && job.finishedAt[row] > fastest)
-            fastest = job.finishedAt[row];
-    printf("job:  %.2f s (%.2f s of CPU); in the last run the ten beside MD2 were done at %.2f s, MD2 at %.2f s\n",
-           jobBest, job.cpuSeconds, fastest, job.finishedAt[Md2Row]);
+    printf("two readings: the ten at %.2f s, MD2 at %.2f s; MD2 read %.1f MiB again (last run)\n", twoTen.value,
+           twoMd2.value, two.bytesAgain / mib);
     if (jobOnly)
         return 0;
-    printf("MD2 alone: %.2f s (%.2f s of CPU); job / MD2 alone: %.3f\n", md2Best, md2.cpuSeconds, jobBest / md2Best);
-    double longestOther = 0;
+    printf("one reading:  the ten at %.2f s, MD2 at %.2f s\n", oneTen.value, oneMd2.value);
+    printf("alone: the ten %.2f s (b), MD2 %.2f s (a)\n", tenAlone.value, md2Alone.value);
+    printf("two readings: the ten / (b) %.3f, MD2 / (a) %.3f; against one reading: the ten %.3f, all eleven %.3f\n",
+           twoTen.value / tenAlone.value, twoMd2.value / md2Alone.value, twoTen.value / oneTen.value,
+           std::max(twoTen.value, twoMd2.value) / std::max(oneTen.value, oneMd2.value));
     for (uint32_t row = 0; row < DigestCount; row++)
-        if (row != Md2Row && job.rowThreadCpu[row] > longestOther)
-            longestOther = job.rowThreadCpu[row];
-    double md2AloneCpu = md2.rowThreadCpu[Md2Row] - md2.callerCpuBefore;
-    double longest = job.rowThreadCpu[Md2Row];
-    if (longestOther > longest)
-        longest = longestOther;
-    if (job.endingThreadCpu > longest)
-        longest = job.endingThreadCpu;
-    printf("CPU by thread, last runs: the job's MD2 worker %.2f s, its busiest other worker %.2f s, its reader %.2f s;"
-           " MD2 alone %.2f s; the job's longest thread / MD2 alone: %.3f\n",
-           job.rowThreadCpu[Md2Row], longestOther, job.endingThreadCpu, md2AloneCpu, longest / md2AloneCpu);
-    printf("serial eleven (one pass, one thread): %.2f s (%.2f s of CPU); job / serial: %.3f\n", serialBest,
-           serial.cpuSeconds, jobBest / serialBest);
-    int mismatches = 0;
-    for (uint32_t row = 0; row < DigestCount; row++) {
-        printf("  %-10s %s\n", DigestTable[row].name, job.result[row].c_str());
-        if (job.result[row] != serial.result[row]) {
-            printf("  %-10s differs: serial %s\n", DigestTable[row].name, serial.result[row].c_str());
-            mismatches++;
-        }
-    }
-    if (md2.result[Md2Row] != job.result[Md2Row])
-        mismatches++;
+        printf("  %-10s %s\n", DigestTable[row].name, two.result[row].c_str());
+    if (mismatches > 0)
+        printf("%d results differ between the runs\n", mismatches);
     return mismatches == 0 ? 0 : 1;
 }

@@ -1,9 +1,9 @@
-// window_file_bench FILE: the real main dialog's wall time for a file dropped on
-// it, from the drop until the last box holds its result, against MD2 alone
-// through the same job over the same file in the same run (the best the window
-// can do: MD2 is serial and the slowest row), and against the same job with all
-// eleven rows and no window (what the window itself adds). MD2 runs before and
-// after the others, and they are compared with the faster of the two.
+// window_file_bench FILE: the real main dialog with a file dropped on it: the
+// time from the drop until each box shows its result, against, in the same
+// run over the same file, (a) MD2 alone and (b) the ten beside MD2 alone, each
+// through the same job as the window runs, reading the file the same way.
+// MD2 alone runs before and after the window, and the window is compared with
+// the faster of the two; the ten alone likewise.
 #include <windows.h>
 #include <shlobj.h>
 #include <stdio.h>
@@ -24,13 +24,15 @@ static double Seconds()
     return double(now.QuadPart) / frequency.QuadPart;
 }
 
-static char Md2Hex[LongestDigestHex + 1];
+static char AloneHex[DigestCount][LongestDigestHex + 1];
 
 static void IgnoreProgress(void*, uint32_t, uint64_t) {}
-static void KeepHex(void*, uint32_t, const char* hex) { strcpy(Md2Hex, hex); }
-static void IgnoreHex(void*, uint32_t, const char*) {}
+static void KeepHex(void*, uint32_t row, const char* hex) { strcpy(AloneHex[row], hex); }
 static void IgnoreEnd(void*, HashJobStatus, uint32_t) {}
 
+static const uint32_t TenRows = AllDigestRows & ~(1u << Md2Row);
+
+// The rows alone through the job, reading the file as the window does.
 static double TimeJob(const wchar_t* path, uint32_t rows)
 {
     FileSource source;
@@ -38,10 +40,12 @@ static double TimeJob(const wchar_t* path, uint32_t rows)
         return -1;
     HashJobSettings settings = {};
     settings.read = ReadFileSource;
+    settings.readAt = ReadFileSourceAt;
+    settings.unchanged = FileSourceUnchanged;
     settings.source = &source;
     settings.expectedSize = source.size;
     settings.rows = rows;
-    settings.listener = {NULL, IgnoreProgress, rows == 1u << Md2Row ? KeepHex : IgnoreHex, IgnoreEnd};
+    settings.listener = {NULL, IgnoreProgress, KeepHex, IgnoreEnd};
     double start = Seconds();
     HashJob* job = StartHashJob(&settings);
     if (job == NULL)
@@ -64,29 +68,37 @@ static void DropFile(HWND window, const wchar_t* path)
     SendMessageW(window, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
 }
 
-static bool ShowsResults(HWND window)
+static bool IsResult(const char* text, int row)
 {
-    for (int box : ResultBoxTable) {
-        char text[LongestDigestHex + 1];
-        GetDlgItemTextA(window, box, text, sizeof text);
-        if (text[0] == 0 || strchr(text, '%') != NULL)
-            return false;
-    }
-    return true;
+    size_t length = strlen(text);
+    return length == 2 * DigestTable[row].resultLength && strspn(text, "0123456789ABCDEF") == length;
 }
 
-static double TimeWindow(HWND window, const wchar_t* path)
+// Seconds from the drop until each box showed its result.
+static void TimeWindow(HWND window, const wchar_t* path, double shownAt[DigestCount])
 {
     double start = Seconds();
     DropFile(window, path);
-    while (!ShowsResults(window)) {
+    int shown = 0;
+    for (int row = 0; row < DigestCount; row++)
+        shownAt[row] = -1;
+    while (shown < DigestCount) {
         MSG message;
         while (PeekMessageW(&message, NULL, 0, 0, PM_REMOVE))
             DispatchMessageW(&message);
+        for (int row = 0; row < DigestCount; row++) {
+            char text[LongestDigestHex + 2];
+            GetDlgItemTextA(window, ResultBoxTable[row], text, sizeof text);
+            if (shownAt[row] < 0 && IsResult(text, row)) {
+                shownAt[row] = Seconds() - start;
+                shown++;
+            }
+        }
         MsgWaitForMultipleObjects(0, NULL, FALSE, 5, QS_ALLINPUT);
     }
-    return Seconds() - start;
 }
+
+static double Faster(double a, double b) { return a < b ? a : b; }
 
 int main(int argc, char** argv)
 {
@@ -101,20 +113,32 @@ int main(int argc, char** argv)
     HWND window = CreateDialogParamA(Instance, MAKEINTRESOURCEA(IDD_MAIN), NULL, MainDialogProc, 0);
     if (window == NULL)
         return 1;
-    double before = TimeJob(path, 1u << Md2Row);
-    double job = TimeJob(path, AllDigestRows);
-    double shown = TimeWindow(window, path);
-    double after = TimeJob(path, 1u << Md2Row);
-    char windowMd2[LongestDigestHex + 1];
-    GetDlgItemTextA(window, IDC_MD2, windowMd2, sizeof windowMd2);
+    double md2Before = TimeJob(path, 1u << Md2Row);
+    double tenBefore = TimeJob(path, TenRows);
+    double shownAt[DigestCount];
+    TimeWindow(window, path, shownAt);
+    double tenAfter = TimeJob(path, TenRows);
+    double md2After = TimeJob(path, 1u << Md2Row);
+    int mismatches = 0;
+    double tenShown = 0;
+    for (int row = 0; row < DigestCount; row++) {
+        char text[LongestDigestHex + 2];
+        GetDlgItemTextA(window, ResultBoxTable[row], text, sizeof text);
+        mismatches += strcmp(text, AloneHex[row]) != 0;
+        if (row != Md2Row && shownAt[row] > tenShown)
+            tenShown = shownAt[row];
+        printf("  %-10s %7.2f s  %s\n", DigestTable[row].name, shownAt[row], text);
+    }
     DestroyWindow(window);
-    if (before < 0 || job < 0 || after < 0 || strcmp(windowMd2, Md2Hex) != 0) {
-        fprintf(stderr, "MD2 alone failed or differs: window %s, alone %s\n", windowMd2, Md2Hex);
+    if (md2Before < 0 || md2After < 0 || tenBefore < 0 || tenAfter < 0 || mismatches > 0) {
+        fprintf(stderr, "a job failed, or %d boxes differ from the rows alone\n", mismatches);
         return 1;
     }
-    double md2 = before < after ? before : after;
-    printf("window %.2f s, job without a window %.2f s, MD2 alone %.2f s and %.2f s:\n"
-           "window / faster MD2 %.3f, job / faster MD2 %.3f, window / job %.3f\n",
-           shown, job, before, after, shown / md2, job / md2, shown / job);
+    double md2 = Faster(md2Before, md2After), ten = Faster(tenBefore, tenAfter);
+    printf("window: the ten shown at %.2f s, SHA-256 at %.2f s, MD2 at %.2f s\n"
+           "alone: the ten %.2f s and %.2f s (b), MD2 %.2f s and %.2f s (a)\n"
+           "window / faster alone: the ten %.3f, MD2 %.3f\n",
+           tenShown, shownAt[Sha256Row], shownAt[Md2Row], tenBefore, tenAfter, md2Before, md2After, tenShown / ten,
+           shownAt[Md2Row] / md2);
     return 0;
 }

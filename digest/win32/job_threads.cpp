@@ -39,6 +39,9 @@ struct JobThreadStart {
 
 static DWORD WINAPI RunJobThread(LPVOID record)
 {
+    // Below the window's thread, so the window answers at once however busy
+    // the job keeps every processor.
+    SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
     JobThreadStart start = *static_cast<JobThreadStart*>(record);
     free(record);
     start.function(start.argument);

@@ -109,4 +109,42 @@ TEST_F(VerifyWindow, ChecksumFiles)
     }
 }
 
+// A large file checked by a SHA-256 line and an MD2 line: the SHA-256 line
+// has its verdict while the MD2 line still waits for MD2, which reads the
+// file a second time at its own pace.
+TEST_F(VerifyWindow, FastLinesAreCheckedBeforeMd2Ends)
+{
+    std::string content(40 << 20, '\0');  // past the job's ring of chunks
+    for (size_t i = 0; i < content.size(); i++)
+        content[i] = char((i * 2654435761u) >> 9);
+    WriteFile("large.bin", content);
+    std::vector<std::string> expected = ExpectedResults(content);
+    std::string list = "MD2 (large.bin) = " + expected[5] + "\nSHA256 (large.bin) = " + expected[10] + "\n";
+    std::string seenWhileMd2Ran, verdicts;
+    ModalAnswerer answerer(window, [&](HWND verify) {
+        HWND rows = GetDlgItem(verify, kList);
+        for (int attempt = 0; attempt < 2400 && seenWhileMd2Ran.empty(); attempt++) {
+            std::string md2 = Cell(rows, 0, 2), sha256 = Cell(rows, 1, 2);
+            if (sha256 == "OK" && md2 != "OK")
+                seenWhileMd2Ran = "SHA-256 " + sha256 + ", MD2 " + (md2.empty() ? "\"\"" : md2);
+            if (md2 == "OK")
+                break;
+            Sleep(25);
+        }
+        wchar_t summary[512] = L"";
+        for (int attempt = 0; attempt < 2400 && (summary[0] == L'\0' || wcsncmp(summary, L"Checking", 8) == 0);
+             attempt++) {
+            GetDlgItemTextW(verify, kSummary, summary, 512);
+            Sleep(25);
+        }
+        verdicts = Cell(rows, 0, 2) + " " + Cell(rows, 1, 2);
+        PostMessageW(verify, WM_COMMAND, IDCANCEL, 0);
+    });
+    std::string path = WriteFile("large.txt", list);
+    ShowVerifyWindow(window, std::wstring(path.begin(), path.end()).c_str());
+    EXPECT_TRUE(answerer.Answered()) << "no verify window";
+    EXPECT_FALSE(seenWhileMd2Ran.empty()) << "the SHA-256 line had no verdict before MD2's";
+    EXPECT_EQ("OK OK", verdicts);
+}
+
 }  // namespace

@@ -368,21 +368,32 @@ TEST(HashJob, CancelFromAnotherThread)
     }
 }
 
-// Starts a job over `source` that may read again, whose reading again waits
-// at the source's gate, and waits until every row but MD2 has its result.
-// True when they all came while MD2's own reading was held.
-bool StartAndWaitForAllButMd2(MemorySource* source, Recorder* recorder, HashJob** job)
+// Runs a job over `source` that may read again, its reading again held back
+// until every row but MD2 has its result. True when they all came while MD2
+// was held.
+bool RunHoldingMd2Back(MemorySource* source, Recorder* recorder)
 {
+    Gate gate;
+    source->gate = &gate;
     HashJobSettings settings = SettingsFor(source, AllDigestRows, recorder, true);
-    *job = StartHashJob(&settings);
-    if (*job == nullptr)
+    HashJob* job = StartHashJob(&settings);
+    if (job == nullptr) {
+        ADD_FAILURE() << "the job did not start";
         return false;
-    std::unique_lock<std::mutex> hold(recorder->lock);
-    bool others = recorder->changed.wait_for(hold, std::chrono::seconds(60), [&] {
-        return recorder->finishedOrder.size() >= CountOf(kWithoutMd2) || recorder->endedCalls > 0;
-    });
-    return others && recorder->finishedOrder.size() == CountOf(kWithoutMd2) &&
-           recorder->finishedCalls[Md2Row] == 0 && recorder->endedCalls == 0;
+    }
+    bool others;
+    {
+        std::unique_lock<std::mutex> hold(recorder->lock);
+        others = recorder->changed.wait_for(hold, std::chrono::seconds(60), [&] {
+            return recorder->finishedOrder.size() >= CountOf(kWithoutMd2) || recorder->endedCalls > 0;
+        });
+        others = others && recorder->finishedOrder.size() == CountOf(kWithoutMd2) &&
+                 recorder->finishedCalls[Md2Row] == 0 && recorder->endedCalls == 0;
+    }
+    gate.Open();
+    WaitHashJob(job);
+    source->gate = nullptr;
+    return others;
 }
 
 // The others end at reading speed: all their results come while MD2's own
@@ -390,15 +401,9 @@ bool StartAndWaitForAllButMd2(MemorySource* source, Recorder* recorder, HashJob*
 TEST(HashJob, OthersEndWhileMd2ReadsOnItsOwn)
 {
     std::vector<uint8_t> data = NoiseBytes(HashChunkSize * HashChunkCount * 2 + 12345, 5);
-    Gate gate;
     MemorySource source = SourceOver(data);
-    source.gate = &gate;
     Recorder recorder;
-    HashJob* job = nullptr;
-    bool othersFirst = StartAndWaitForAllButMd2(&source, &recorder, &job);
-    gate.Open();
-    ASSERT_NE(nullptr, job);
-    WaitHashJob(job);
+    bool othersFirst = RunHoldingMd2Back(&source, &recorder);
     EXPECT_TRUE(othersFirst) << recorder.finishedOrder.size() << " results before MD2 could read again, MD2's "
                              << (recorder.finishedCalls[Md2Row] ? "among them" : "not");
     ExpectResults(recorder, AllDigestRows, data.size(), OneShotResults(AllDigestRows, data));
@@ -428,26 +433,18 @@ TEST(HashJob, Md2GivesNoResultOverAChangedOrUnreadableInput)
     std::vector<std::string> expected = OneShotResults(kWithoutMd2, data);
     for (const AgainCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Gate gate;
         MemorySource source = SourceOver(data);
-        source.gate = &gate;
         source.sizeAgain = c.sizeAgain;
         source.failAgainAt = c.failAgainAt;
         source.failCode = 31;
         source.changed = c.changed;
         Recorder recorder;
-        HashJob* job = nullptr;
-        bool othersFirst = StartAndWaitForAllButMd2(&source, &recorder, &job);
-        gate.Open();
-        ASSERT_NE(nullptr, job);
-        WaitHashJob(job);
-        EXPECT_TRUE(othersFirst);
+        EXPECT_TRUE(RunHoldingMd2Back(&source, &recorder));
         EXPECT_EQ(1u, recorder.endedCalls);
         EXPECT_EQ(c.status, recorder.status);
         EXPECT_EQ(c.error, recorder.error);
         EXPECT_FALSE(recorder.callAfterEnded);
         EXPECT_EQ(0u, recorder.finishedCalls[Md2Row]);
-        EXPECT_EQ("", recorder.result[Md2Row]);
         for (uint32_t row = 0; row < DigestCount; row++)
             EXPECT_EQ(expected[row], recorder.result[row]) << DigestTable[row].name;
     }

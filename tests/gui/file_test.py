@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Black-box checks of files in the real program under Wine: a large file chosen
 with "..." shows progress while the window keeps answering and the About box
-opens, then the right results; typing and Exit drop a running file at once;
+opens while MD2 still runs, then the right results; typing and Exit drop a running file at once;
 refusals say why in a balloon and change nothing; a path in Cyrillic and
 Japanese is hashed and saved.
 
@@ -69,8 +69,12 @@ def Hashing(texts):
     return any(re.fullmatch(r"\d+%(, about \d+ (s|min) left)?", text) for text in texts[1:])
 
 
+def IsResult(text):
+    return bool(text) and all(c in "0123456789ABCDEF" for c in text)
+
+
 def AllResults(texts):
-    return all(text and all(c in "0123456789ABCDEF" for c in text) for text in texts[1:])
+    return all(map(IsResult, texts[1:]))
 
 
 def Mismatches(texts, expected):
@@ -125,6 +129,13 @@ def Checks(checks, probe, program, folder, probePath):
         watchStarted = time.monotonic()
         watcher.process.stdin.write("watch 600\n")
         watcher.process.stdin.flush()
+        # The About box opens while MD2 reads on alone, once the ten beside it
+        # are shown. Wine runs the job's threads at the window's priority (on
+        # Windows they run below it), and the box's fade-out, fifty short
+        # sleeps of the window's thread, stretches with each thread that the
+        # ten keep busy on every core for their few seconds.
+        if not WaitFor(lambda: (lambda t: Hashing(t) and sum(map(IsResult, t[1:])) == 10)(probe.Texts()), 120):
+            raise AssertionError("the ten beside MD2 did not come while it ran: %s" % probe.Texts())
         probe.Click(ABOUT)
         about = WaitFor(lambda: (lambda a: a[0] == "1" and a)(probe.Ask("about").split()), 15)
         if not about:

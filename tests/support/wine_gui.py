@@ -29,10 +29,11 @@ def ScratchFolder():
     return tempfile.TemporaryDirectory(prefix="morvane-gui-", ignore_cleanup_errors=True)
 
 
-def StartProgram(exe, folder):
+def StartProgram(exe, folder, arguments=()):
+    """The program in `folder`, with these command-line arguments (Windows paths, say)."""
     # Wine's output goes nowhere: services it starts inherit the handles and
     # would keep a reader of a pipe waiting.
-    return subprocess.Popen(["wine", os.path.abspath(exe)], cwd=folder, stdout=subprocess.DEVNULL,
+    return subprocess.Popen(["wine", os.path.abspath(exe)] + list(arguments), cwd=folder, stdout=subprocess.DEVNULL,
                             stderr=subprocess.DEVNULL)
 
 
