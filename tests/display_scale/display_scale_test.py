@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Black-box test of the program at 96, 144 and 192 DPI under Wine: the main
-window and the About box laid out in proportion to the DPI, the About
-picture covering its frame as at 96 DPI: the wave across its whole width, the
-lettering where it stands at 96 DPI; and the verify window's columns wide
-enough for their longest texts.
+window and the About box laid out in proportion to the DPI, each showing the
+program's icon in its caption, the About picture covering its frame as at 96
+DPI: the wave across its whole width, the lettering where it stands at 96 DPI;
+and the verify window's columns wide enough for their longest texts.
 
 usage: display_scale_test.py PROGRAM.exe PROBE.exe PREFIX SCREENSHOT_DIR RESULT.xml
 
@@ -29,6 +29,8 @@ SCALES = (96, 144, 192)
 SIZE_TOLERANCE = 0.06
 # The wave under the lettering runs across nearly the whole picture.
 WAVE_SPAN = 0.9
+# The icon's hash sign covers some fifteen hundredths of the caption's icon square.
+ICON_GOLD_SHARE = 0.05
 # What each column of the verify window may show at its widest, its heading
 # first; a list view keeps 12 pixels at 96 DPI on the sides of a cell's text.
 VERIFY_COLUMNS = (("Name",),
@@ -91,6 +93,20 @@ def IsLettering(pixel):
     """Cream to orange, against the dark violet ground and the cyan wave."""
     r, g, b = pixel
     return r > 200 and g > 150 and r - b > 50
+
+
+def IsIconGold(pixel):
+    """The icon's hash sign, against its teal tile and the caption's greys and blues."""
+    r, g, b = pixel
+    return r > 200 and g > 150 and b < 150
+
+
+def CaptionIconGold(path, window, client):
+    """The share of the icon's gold in the square at the caption's left end,
+    as high as the frame above the client area."""
+    side = client[1] - window[1]
+    rows = Pixels(path, (0, 0, side, side))
+    return sum(IsIconGold(pixel) for row in rows for pixel in row) / (side * side)
 
 
 def Extent(rows, test):
@@ -159,6 +175,7 @@ def Measure(program, probe_path, dpi, screenshots):
             # Shown is not yet painted: a drawn window has its texts, edges and caption.
             if WaitFor(lambda: Screenshot(shot, rect=seen["main"]) and Colours(shot) > 8, 10) is None:
                 raise AssertionError("the main window at %d DPI stays unpainted (%d colours)" % (dpi, Colours(shot)))
+            seen["mainIcon"] = CaptionIconGold(shot, seen["main"], seen["mainClient"])
             seen["verify"] = MeasureVerify(probe, folder, dpi, screenshots)
             # The main window takes clicks again once the verify window has gone and it is in front.
             for attempt in range(3):
@@ -174,6 +191,7 @@ def Measure(program, probe_path, dpi, screenshots):
             def Drawn():
                 return Screenshot(shot, rect=seen["about"]) and PictureLayout(shot, Relative(seen))
             seen["picture"] = WaitFor(Drawn, 10)
+            seen["aboutIcon"] = CaptionIconGold(shot, seen["about"], seen["aboutClient"])
         finally:
             if probe is not None:
                 probe.Close()
@@ -209,6 +227,12 @@ def Check(results, seen, unscaled):
     results.Case("about_box_in_proportion_at_%d_dpi" % dpi)
     ExpectInProportion(results, seen, unscaled, "aboutClient", "the About box's client area")
     ExpectInProportion(results, seen, unscaled, "frame", "the picture frame")
+
+    results.Case("caption_icons_shown_at_%d_dpi" % dpi)
+    for key, shot in (("mainIcon", "main"), ("aboutIcon", "about")):
+        results.Expect(seen[key] >= ICON_GOLD_SHARE,
+                       "the caption's icon square in %s-%d.png is %.3f gold; the icon's hash sign makes it %.2f or more"
+                       % (shot, dpi, seen[key], ICON_GOLD_SHARE))
 
     results.Case("verify_columns_hold_their_longest_texts_at_%d_dpi" % dpi)
     verify = seen["verify"]
