@@ -288,7 +288,12 @@ static void SetColumns(HWND window)
             int width = int(DigestHexLength(row)) * 4 + 8;
             widths[count++] = width > 260 ? 260 : width;
         }
-    AddResultColumns(window, IDC_LIST_LIST, titles, widths, count);
+    for (int column = 0; column < count; column++) {
+        RECT width = {0, 0, widths[column], 0};
+        MapDialogRect(window, &width);
+        widths[column] = width.right;
+    }
+    AddResultColumns(list, titles, widths, count);
 }
 
 static void FreeListRows()

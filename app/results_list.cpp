@@ -1,16 +1,13 @@
 #include "results_list.h"
 #include <string.h>
 
-void AddResultColumns(HWND window, int listId, const wchar_t* const* titles, const int* widths, int count)
+void AddResultColumns(HWND list, const wchar_t* const* titles, const int* widths, int count)
 {
-    HWND list = GetDlgItem(window, listId);
     SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
     for (int column = 0; column < count; column++) {
-        RECT width = {0, 0, widths[column], 0};
-        MapDialogRect(window, &width);
         LVCOLUMNW entry = {};
         entry.mask = LVCF_TEXT | LVCF_WIDTH;
-        entry.cx = width.right;
+        entry.cx = widths[column];
         entry.pszText = const_cast<wchar_t*>(titles[column]);
         SendMessageW(list, LVM_INSERTCOLUMNW, column, reinterpret_cast<LPARAM>(&entry));
     }

@@ -6,9 +6,9 @@
 #include <commctrl.h>
 #include <stdint.h>
 
-// Columns of the list view `listId` of `window`: titles and widths in dialog
-// units, with full-row selection and grid lines.
-void AddResultColumns(HWND window, int listId, const wchar_t* const* titles, const int* widths, int count);
+// Columns of the list view `list`: titles and widths in pixels, with
+// full-row selection and grid lines.
+void AddResultColumns(HWND list, const wchar_t* const* titles, const int* widths, int count);
 
 // A row's name into the list view's request for text, cut to its room.
 void ShowRowName(LVITEMW* item, const wchar_t* name, uint32_t nameLength);
