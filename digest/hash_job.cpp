@@ -133,7 +133,6 @@ struct Md2Reading {
     bool letGo;               // the reader no longer waits for the feeder
     bool holding;             // the feeder copies ring chunk `held`
     uint64_t held;
-    bool yields;              // MD2 leaves the processors to the other rows while all have work
     uint64_t bytesHashed;     // MD2's pace: these bytes took it this long
     double hashSeconds;
     HashJobStatus failure;    // HashJobCompleted unless MD2's own reading failed or found a change
@@ -265,7 +264,7 @@ static ChunkWait WaitForChunk(HashJob* job, const HashWorker* worker, uint64_t n
         if (Stopped(job) || (own && md2.failure != HashJobCompleted))
             return WorkerStops;
         uint64_t available = own ? md2.fed : job->chunksRead;
-        if (next < available && !(own && md2.yields && OthersBusy(job))) {
+        if (next < available && !(own && OthersBusy(job))) {
             *chunk = own ? md2.chunks + (size_t)(next % Md2ChunkCount) * HashChunkSize : ChunkOf(job, next);
             *length = own ? md2.length[next % Md2ChunkCount] : job->chunkLength[next % HashChunkCount];
             return ChunkTaken;
@@ -451,7 +450,6 @@ static void ShareRows(HashJob* job)
         worker.rows.count = 1;
         worker.rows.row[0] = Md2Row;
         job->md2.worker = readsAgain ? &worker : NULL;
-        job->md2.yields = readsAgain;
     }
     uint32_t cores = CountJobProcessors();
     job->processors = cores;

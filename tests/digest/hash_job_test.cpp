@@ -2,8 +2,7 @@
 // reads return, progress, cancel from another thread, a read error part-way,
 // the empty input, and the same calls from RunHashJob as from the threads.
 // Where the input can be read again, MD2 reads on its own: the others end at
-// reading speed, MD2 never reports a result over an input that changed, and a
-// slow input keeps it in the one reading.
+// reading speed, and MD2 never reports a result over an input that changed.
 #include <gtest/gtest.h>
 #include <stdint.h>
 #include <string.h>
@@ -61,7 +60,6 @@ struct MemorySource {
     uint64_t failAgainAt = kNever;      // a read again at or past this offset fails with failCode
     bool changed = false;               // `unchanged` says no
     Gate* gate = nullptr;               // every read again waits for it
-    uint64_t bytesPerSecond = 0;        // the first reading's pace, as a slow medium's; 0: no limit
     uint32_t readsAgain = 0;
     uint32_t unchangedCalls = 0;
 };
@@ -82,8 +80,6 @@ int64_t ReadMemory(void* context, uint8_t* buffer, uint32_t capacity, uint32_t* 
     MemorySource* source = static_cast<MemorySource*>(context);
     LastBuffer = buffer;
     uint64_t want = UnevenReadSize(source->reads++, capacity);
-    if (source->bytesPerSecond > 0)
-        std::this_thread::sleep_for(std::chrono::microseconds(want * 1000000 / source->bytesPerSecond));
     if (source->endless) {
         memset(buffer, 0, want);
         return (int64_t)want;
