@@ -39,6 +39,7 @@ static LRESULT CALLBACK TipProc(HWND tip, UINT message, WPARAM wParam, LPARAM lP
         return 0;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
         HideBalloon(GetWindow(tip, GW_OWNER));
         return 0;
     case WM_NCDESTROY:

@@ -33,7 +33,9 @@ static char NarrowCharacter(wchar_t c)
 {
     if (c < 0x80)
         return char(c);
-    if (c == 0x00A0 || c == 0x2009 || c == 0x202F)   // no-break, thin and narrow no-break spaces
+    // The no-break space, the typographic ones (en and em quads and spaces to
+    // the hair space), the narrow no-break, the mathematical and the ideographic space.
+    if (c == 0x00A0 || (c >= 0x2000 && c <= 0x200A) || c == 0x202F || c == 0x205F || c == 0x3000)
         return ' ';
     if (c == 0x2018 || c == 0x2019)
         return '\'';

@@ -22,6 +22,10 @@ struct VerifyState {
     ResultRows rows;
     CheckSummary summary;    // the counts of the last message
     uint32_t hashingRow;
+    // The row whose progress shows, its pace and its time left (-1: not told).
+    uint32_t pacedRow;
+    ProgressPace pace;
+    int64_t secondsLeft;
     bool rowsCut;
     DWORD listError;
 };
@@ -39,8 +43,9 @@ static const wchar_t* RefusalText(uint8_t kind)
     }
 }
 
-// What the Result column shows for a row.
-static void ResultText(const ResultRow& row, wchar_t* text, int capacity)
+// What the Result column shows for a row, whose file has `secondsLeft` while
+// it shows progress.
+static void ResultText(const ResultRow& row, int64_t secondsLeft, wchar_t* text, int capacity)
 {
     const wchar_t* shown = L"";
     switch (row.state) {
@@ -52,7 +57,7 @@ static void ResultText(const ResultRow& row, wchar_t* text, int capacity)
     default:
         if (row.percent != RowNoPercent) {
             char progress[ProgressTextCapacity];
-            FormatProgress(row.percent, -1, progress);
+            FormatProgress(row.percent, secondsLeft, progress);
             MultiByteToWideChar(CP_ACP, 0, progress, -1, text, capacity);
             return;
         }
@@ -77,7 +82,8 @@ static void OnGetRowText(NMLVDISPINFOW* info)
     } else if (item.iSubItem == AlgorithmColumn) {
         MultiByteToWideChar(CP_ACP, 0, ChecksumAlgorithms[row->algorithm].shown, -1, item.pszText, item.cchTextMax);
     } else {
-        ResultText(*row, item.pszText, item.cchTextMax);
+        ResultText(*row, uint32_t(item.iItem) == Verify.pacedRow ? Verify.secondsLeft : -1, item.pszText,
+                   item.cchTextMax);
     }
 }
 
@@ -229,10 +235,19 @@ static void OnPercent(HWND window, WPARAM generation, LPARAM progress)
     if (row == NULL || row->state != RowWaiting)
         return;
     row->percent = uint8_t(progress % CheckPercentSteps);
+    if (index != Verify.pacedRow) {
+        Verify.pacedRow = index;
+        Verify.pace = {};
+    }
+    Verify.secondsLeft = SecondsLeft(&Verify.pace, row->percent, GetTickCount());
     Verify.hashingRow = index;
     SendDlgItemMessageW(window, IDC_VERIFY_LIST, LVM_REDRAWITEMS, index, index);
     ShowSummary(window);
 }
+
+// "about 999 min left", the Result column's widest progress: some 16 hours, longer
+// than MD2 takes for any file but a few terabytes, whose estimate is cut short.
+enum { WidestEstimateSeconds = 999 * 60 };
 
 static const wchar_t* const ColumnTitles[ColumnCount] = {L"Name", L"Algorithm", L"Result"};
 
@@ -267,7 +282,7 @@ static void AddColumns(HWND window)
             row.state = uint8_t(state <= VerdictRefused ? state : RowWaiting);
             row.detail = uint8_t(detail);
             row.percent = state <= VerdictRefused ? RowNoPercent : 100;
-            ResultText(row, text, 64);
+            ResultText(row, state <= VerdictRefused ? -1 : WidestEstimateSeconds, text, 64);
             Fit(list, LVM_GETSTRINGWIDTHW, text, padding.right, &widths[ResultColumn]);
         }
     }

@@ -118,7 +118,8 @@ TEST_F(VerifyWindow, ColumnsHoldTheirLongestTexts)
     const std::vector<std::vector<const wchar_t*>> longest = {
         {L"Name"},
         {L"Algorithm", L"CRC16CCITT", L"RIPEMD-160", L"SHA3-512"},
-        {L"Result", L"OK (the text, not the file)", L"FAILED open or read", L"not opened: network name", L"100%"},
+        {L"Result", L"OK (the text, not the file)", L"FAILED open or read", L"not opened: network name",
+         L"99%, about 999 min left"},
     };
     WriteFile("a.txt", "abc");
     std::string list = WriteFile("a.md5", "900150983cd24fb0d6963f7d28e17f72  a.txt\n");
@@ -186,6 +187,31 @@ TEST_F(VerifyWindow, FastLinesAreCheckedBeforeMd2Ends)
     EXPECT_TRUE(answerer.Answered()) << "no verify window";
     EXPECT_FALSE(seenWhileMd2Ran.empty()) << "the SHA-256 line had no verdict before MD2's";
     EXPECT_EQ("OK OK", verdicts);
+}
+
+// A large file's MD2 line says about how long is left, as the main window's
+// MD2 box does: for 1 GiB some tens of seconds at MD2's pace, more than a few
+// seconds on any processor, well under an hour however busy the machine.
+TEST_F(VerifyWindow, Md2LineSaysAboutHowLongIsLeft)
+{
+    std::string large = MakeSparseFile(PathOf("large.bin"), LONGLONG(1) << 30);
+    std::string list = WriteFile("large.md2", "MD2 (large.bin) = " + std::string(32, '0') + "\n");
+    std::string seen;
+    int left = -1;
+    ModalAnswerer answerer(window, [&](HWND verify) {
+        HWND rows = GetDlgItem(verify, kList);
+        for (int attempt = 0; attempt < 2400 && left < 0; attempt++) {
+            seen = Cell(rows, 0, 2);
+            left = Md2SecondsLeft(seen);
+            Sleep(25);
+        }
+        PostMessageW(verify, WM_COMMAND, IDCANCEL, 0);
+    });
+    ShowVerifyWindow(window, std::wstring(list.begin(), list.end()).c_str());
+    EXPECT_TRUE(answerer.Answered()) << "no verify window";
+    EXPECT_GE(left, 5) << "\"" << seen << "\"";
+    EXPECT_LE(left, 3600) << "\"" << seen << "\"";
+    DeleteFileA(large.c_str());
 }
 
 }  // namespace

@@ -35,7 +35,8 @@ ICON_GOLD_SHARE = 0.05
 # first; a list view keeps 12 pixels at 96 DPI on the sides of a cell's text.
 VERIFY_COLUMNS = (("Name",),
                   ("Algorithm", "CRC16CCITT", "RIPEMD-160", "SHA3-512"),
-                  ("Result", "OK (the text, not the file)", "FAILED open or read", "not opened: network name", "100%"))
+                  ("Result", "OK (the text, not the file)", "FAILED open or read", "not opened: network name",
+                   "99%, about 999 min left"))
 CELL_MARGINS = 12
 
 
