@@ -107,7 +107,7 @@ TEST_F(UnreadableFile, MissingFile)
     ExpectDropChangesNothing(PathOf("no such file.txt"), ERROR_FILE_NOT_FOUND, kRefused);
 }
 
-TEST_F(UnreadableFile, Folder) { ExpectDropChangesNothing(folder, ERROR_ACCESS_DENIED, "A folder cannot be hashed"); }
+// A dropped folder opens the list window of its files (list_window_test.cpp).
 
 TEST_F(UnreadableFile, FileOpenForWritingElsewhere)
 {
