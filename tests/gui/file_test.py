@@ -117,6 +117,22 @@ def StartLarge(program, probe, path):
     return closed
 
 
+def TypeAfterPath(probe, path, shown):
+    """Types "x" after the file's path in the Input box; returns the texts once
+    that text is in it and `shown(texts)`, its results equal to the peers'."""
+    probe.Click(INPUT_BOX)
+    Xdotool("key", "End")
+    Xdotool("type", "x")
+    text = (WindowsPath(path) + "x").encode("cp1252")
+    texts = WaitFor(lambda: (lambda t: t[INPUT].encode("cp1252") == text and shown(t) and t)(probe.Texts()), 10)
+    if not texts:
+        raise AssertionError("after typing: %s" % probe.Texts())
+    wrong = Mismatches(texts, Peers(data=text))
+    if wrong:
+        raise AssertionError("the typed text's results vs peers: %s" % wrong)
+    return texts
+
+
 def Checks(checks, probe, program, folder, probePath):
     large = os.path.join(folder, "large.bin")
     MakeFile(large, LARGE_MIB, 1)
@@ -169,17 +185,7 @@ def Checks(checks, probe, program, folder, probePath):
 
     def TypingCancels():
         StartLarge(program, probe, large)
-        probe.Click(INPUT_BOX)
-        Xdotool("key", "End")
-        Xdotool("type", "x")
-        text = (WindowsPath(large) + "x").encode("cp1252")
-        texts = WaitFor(lambda: (lambda t: not Hashing(t) and t[INPUT].encode("cp1252") == text and t)(
-            probe.Texts()), 10)
-        if not texts:
-            raise AssertionError("after typing: %s" % probe.Texts())
-        wrong = Mismatches(texts, Peers(data=text))
-        if wrong:
-            raise AssertionError("the typed text's results vs peers: %s" % wrong)
+        texts = TypeAfterPath(probe, large, lambda t: not Hashing(t))
         # Nothing of the dropped file comes late.
         time.sleep(1.5)
         if probe.Texts() != texts:
