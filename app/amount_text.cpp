@@ -1,6 +1,10 @@
 #include "amount_text.h"
 #include <windows.h>
 
+// The time left is told once the progress has gone on for this long since it
+// first moved.
+enum { EstimateAfterMilliseconds = 2000 };
+
 static const char* const Units[] = {"KiB", "MiB", "GiB", "TiB", "PiB", "EiB"};
 enum { UnitCount = sizeof Units / sizeof Units[0], UnitShift = 10 };
 
@@ -44,4 +48,19 @@ void FormatProgress(unsigned percent, int64_t secondsLeft, char* text)
     }
     uint64_t minutes = (seconds + 30) / 60;
     wsprintfA(text + length, ", about %u min left", minutes > 0xFFFFFFFFu ? 0xFFFFFFFFu : unsigned(minutes));
+}
+
+int64_t SecondsLeft(ProgressPace* pace, unsigned percent, uint32_t nowTicks)
+{
+    if (percent == 0)
+        return -1;
+    if (pace->startPercent == 0) {
+        pace->startTicks = nowTicks;
+        pace->startPercent = percent;
+        return -1;
+    }
+    uint32_t elapsed = nowTicks - pace->startTicks;
+    if (elapsed < EstimateAfterMilliseconds || percent <= pace->startPercent)
+        return -1;
+    return int64_t(elapsed / (percent - pace->startPercent) * (100 - percent) / 1000);
 }

@@ -1,5 +1,5 @@
-// Amounts as the windows show them to people: a file's size, and how far its
-// hashing has come, the same in every window.
+// Amounts as the windows show them to people: a file's size, how far its
+// hashing has come and how long it has left, the same in every window.
 #pragma once
 #include <stdint.h>
 
@@ -15,3 +15,15 @@ void FormatByteSize(uint64_t bytes, char* text);
 // about 40 s left" in steps of 5 s under a minute, else "37%, about 3 min
 // left" in whole minutes, rounded.
 void FormatProgress(unsigned percent, int64_t secondsLeft, char* text);
+
+// How fast a file's hashing goes since its progress first moved, for the time
+// it has left. Zeroed when that hashing starts.
+struct ProgressPace {
+    uint32_t startTicks;      // milliseconds, as GetTickCount counts them
+    unsigned startPercent;    // 0: the progress has not moved yet
+};
+
+// The seconds left at `percent` at `nowTicks`, from the pace since the
+// progress first moved above 0; -1 while that is too short to tell (the first
+// seconds, when the other algorithms share the processor).
+int64_t SecondsLeft(ProgressPace* pace, unsigned percent, uint32_t nowTicks);

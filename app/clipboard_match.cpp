@@ -33,6 +33,8 @@ static char NarrowCharacter(wchar_t c)
 {
     if (c < 0x80)
         return char(c);
+    // The no-break space, the typographic ones (en and em quads and spaces to
+    // the hair space), the narrow no-break, the mathematical and the ideographic space.
     if (c == 0x00A0 || (c >= 0x2000 && c <= 0x200A) || c == 0x202F || c == 0x205F || c == 0x3000)
         return ' ';
     if (c == 0x2018 || c == 0x2019)
@@ -94,15 +96,14 @@ static void WideWords(wchar_t* words)
     MultiByteToWideChar(CP_ACP, 0, MarkWords, -1, words, MarkWordsCapacity);
 }
 
+// At a marked box, or at the Input box when the words say why nothing is
+// marked. The marks of one comparison are all matches or all mismatches.
 static void SayMarks(HWND window, int control)
 {
-    bool matched = false, differed = false;
-    for (ResultMark mark : ShownMarks) {
-        matched = matched || mark == ResultMatches;
-        differed = differed || mark == ResultDiffers;
-    }
-    const wchar_t* title = matched ? L"Match" : differed ? L"No match" : L"Not compared";
-    int icon = matched ? TTI_INFO : differed ? TTI_ERROR : TTI_WARNING;
+    int row = RowOfBox(control);
+    ResultMark mark = row >= 0 ? ShownMarks[row] : ResultUnmarked;
+    const wchar_t* title = mark == ResultMatches ? L"Match" : mark == ResultDiffers ? L"No match" : L"Not compared";
+    int icon = mark == ResultMatches ? TTI_INFO : mark == ResultDiffers ? TTI_ERROR : TTI_WARNING;
     wchar_t words[MarkWordsCapacity];
     WideWords(words);
     ShowBalloon(window, control, BalloonBrief, icon, title, words);
@@ -151,20 +152,10 @@ static void CompareResults(HWND window)
     TellMarks(window);
 }
 
-// The side of the square that holds a box's check or cross: three quarters of
-// the boxes' text height, so it scales with the font and the display.
+// The side of the square that holds a box's check or cross: five sixths of a
+// one-line box's inside height, which follows its text's, so it scales with
+// the font and the display.
 static int MarkSide;
-
-static int MarkSize(HWND box)
-{
-    HDC dc = GetDC(box);
-    HGDIOBJ oldFont = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(box, WM_GETFONT, 0, 0)));
-    TEXTMETRICW metrics;
-    GetTextMetricsW(dc, &metrics);
-    SelectObject(dc, oldFont);
-    ReleaseDC(box, dc);
-    return metrics.tmHeight * 3 / 4;
-}
 
 // The check or the cross at the right end of the box, a quarter of its size
 // in from the edge, in strokes that scale with it.
@@ -226,7 +217,9 @@ void StartClipboardMatch(HWND window)
 {
     for (int mark = ResultMatches; mark < MarkCount; mark++)
         MarkBrushes[mark] = CreateSolidBrush(MarkColors[mark]);
-    MarkSide = MarkSize(GetDlgItem(window, ResultBoxTable[0]));
+    RECT inside;
+    GetClientRect(GetDlgItem(window, ResultBoxTable[0]), &inside);
+    MarkSide = inside.bottom * 5 / 6;
     for (int row = 0; row < DigestCount; row++) {
         ShownMarks[row] = ResultUnmarked;
         HWND box = GetDlgItem(window, ResultBoxTable[row]);

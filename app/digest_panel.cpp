@@ -32,10 +32,6 @@ static const wchar_t FolderTitle[] = L"A folder cannot be hashed";
 static const wchar_t Md2MissingTitle[] = L"MD2 was not computed";
 static const wchar_t FileChangedText[] = L"The file changed before MD2 had read it again.";
 
-// MD2's time left is told once it has gone on for this long since its
-// progress first moved: before, the others share its processor.
-enum { EstimateAfterMilliseconds = 2000 };
-
 static char HexTextBuffer[SharedTextCapacity];
 static uint8_t TypedBytes[TypedBytesCapacity];
 static bool InputHoldsFile;
@@ -54,11 +50,10 @@ struct DisplaySnapshot {
 };
 static DisplaySnapshot Snapshot;
 
-// The running background file: whether some box shows its result, and where
-// MD2's progress first moved (0 %: not yet), for the estimate of its time left.
+// The running background file: whether some box shows its result, and MD2's
+// pace, for the estimate of its time left.
 static bool ResultShown;
-static DWORD Md2StartTicks;
-static unsigned Md2StartPercent;
+static ProgressPace Md2Pace;
 
 // The results of a file hashed on the window thread.
 struct FileResults {
@@ -202,28 +197,12 @@ static bool HashFileHere(HWND window, FileSource* source)
     return true;
 }
 
-// The seconds MD2 has left, from its pace since its progress first moved;
-// -1 while that is too short to tell.
-static int64_t Md2SecondsLeft(unsigned percent)
-{
-    DWORD now = GetTickCount();
-    if (Md2StartPercent == 0) {
-        Md2StartTicks = now;
-        Md2StartPercent = percent;
-        return -1;
-    }
-    DWORD elapsed = now - Md2StartTicks;
-    if (elapsed < EstimateAfterMilliseconds || percent <= Md2StartPercent)
-        return -1;
-    return int64_t(elapsed / (percent - Md2StartPercent) * (100 - percent) / 1000);
-}
-
 // "37%": how much of the file a row has taken in, until its result replaces
 // it; MD2's also says how long it has left.
 static void ShowPercent(HWND window, int row, unsigned percent)
 {
     char text[ProgressTextCapacity];
-    FormatProgress(percent, row == Md2Row && percent > 0 ? Md2SecondsLeft(percent) : -1, text);
+    FormatProgress(percent, row == Md2Row ? SecondsLeft(&Md2Pace, percent, GetTickCount()) : -1, text);
     SetResultText(window, row, text);
 }
 
@@ -241,7 +220,7 @@ static bool HashFileInBackground(HWND window, FileSource source)
         return false;
     }
     ResultShown = false;
-    Md2StartPercent = 0;
+    Md2Pace = {};
     ShowFileAsInput(window, source.size);
     for (int row = 0; row < DigestCount; row++)
         ShowPercent(window, row, 0);

@@ -3,10 +3,10 @@
 #include "amount_text.h"
 #include "resource_ids.h"
 
-static const wchar_t SignWord[] = L"file, ";
-enum { SignCapacity = sizeof SignWord / sizeof SignWord[0] + ByteSizeTextCapacity };
+static const char SignWord[] = "file, ";
+enum { SignCapacity = sizeof SignWord + ByteSizeTextCapacity };
 
-static wchar_t SignText[SignCapacity];
+static char SignText[SignCapacity];
 static bool SignShown;
 static int SignWidth;        // pixels of the margin the sign takes, its gaps included
 static DWORD PlainMargins;   // the box's own, put back when the sign goes
@@ -16,21 +16,26 @@ static HGDIOBJ SelectBoxFont(HDC dc, HWND input)
     return SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(input, WM_GETFONT, 0, 0)));
 }
 
-// In grey, like a hint: it is no part of the text that the box holds.
+// In grey, like a hint: it is no part of the text that the box holds. The
+// box has painted the margin with its background.
 static void DrawSign(HWND input)
 {
     HDC dc = GetDC(input);
     HGDIOBJ oldFont = SelectBoxFont(dc, input);
     RECT client;
     GetClientRect(input, &client);
-    client.left = client.right - SignWidth;
-    FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
     client.right -= SignWidth - SignWidth * 7 / 8;
     SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
     SetBkMode(dc, TRANSPARENT);
-    DrawTextW(dc, SignText, -1, &client, DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    DrawTextA(dc, SignText, -1, &client, DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     SelectObject(dc, oldFont);
     ReleaseDC(input, dc);
+}
+
+static void SetRightMargin(HWND input, int width)
+{
+    SendMessageW(input, EM_SETMARGINS, EC_RIGHTMARGIN, MAKELPARAM(0, width));
+    InvalidateRect(input, NULL, TRUE);
 }
 
 static LRESULT CALLBACK InputProc(HWND input, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
@@ -56,22 +61,19 @@ void StartFileSign(HWND window)
 
 void ShowFileSign(HWND window, uint64_t size)
 {
-    char amount[ByteSizeTextCapacity];
-    FormatByteSize(size, amount);
-    lstrcpyW(SignText, SignWord);
-    MultiByteToWideChar(CP_ACP, 0, amount, -1, SignText + lstrlenW(SignText), ByteSizeTextCapacity);
+    lstrcpyA(SignText, SignWord);
+    FormatByteSize(size, SignText + sizeof SignWord - 1);
     SignShown = true;
     // The path keeps clear of the sign and of a gap on either side of it.
     HWND input = GetDlgItem(window, IDC_INPUT);
     HDC dc = GetDC(input);
     HGDIOBJ oldFont = SelectBoxFont(dc, input);
     RECT text = {};
-    DrawTextW(dc, SignText, -1, &text, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    DrawTextA(dc, SignText, -1, &text, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
     SelectObject(dc, oldFont);
     ReleaseDC(input, dc);
     SignWidth = text.right * 8 / 7;
-    SendMessageW(input, EM_SETMARGINS, EC_RIGHTMARGIN, MAKELPARAM(0, SignWidth));
-    InvalidateRect(input, NULL, TRUE);
+    SetRightMargin(input, SignWidth);
 }
 
 void HideFileSign(HWND window)
@@ -79,7 +81,5 @@ void HideFileSign(HWND window)
     if (!SignShown)
         return;
     SignShown = false;
-    HWND input = GetDlgItem(window, IDC_INPUT);
-    SendMessageW(input, EM_SETMARGINS, EC_RIGHTMARGIN, MAKELPARAM(0, HIWORD(PlainMargins)));
-    InvalidateRect(input, NULL, TRUE);
+    SetRightMargin(GetDlgItem(window, IDC_INPUT), HIWORD(PlainMargins));
 }

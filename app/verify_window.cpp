@@ -2,6 +2,7 @@
 #include <commctrl.h>
 #include <commdlg.h>
 #include <string.h>
+#include "amount_text.h"
 #include "app_state.h"
 #include "checksum_list.h"
 #include "list_check.h"
@@ -21,6 +22,10 @@ struct VerifyState {
     ResultRows rows;
     CheckSummary summary;    // the counts of the last message
     uint32_t hashingRow;
+    // The row whose progress shows, its pace and its time left (-1: not told).
+    uint32_t pacedRow;
+    ProgressPace pace;
+    int64_t secondsLeft;
     bool rowsCut;
     DWORD listError;
 };
@@ -38,8 +43,9 @@ static const wchar_t* RefusalText(uint8_t kind)
     }
 }
 
-// What the Result column shows for a row.
-static void ResultText(const ResultRow& row, wchar_t* text, int capacity)
+// What the Result column shows for a row, whose file has `secondsLeft` while
+// it shows progress.
+static void ResultText(const ResultRow& row, int64_t secondsLeft, wchar_t* text, int capacity)
 {
     const wchar_t* shown = L"";
     switch (row.state) {
@@ -50,7 +56,9 @@ static void ResultText(const ResultRow& row, wchar_t* text, int capacity)
     case VerdictRefused: shown = RefusalText(row.detail); break;
     default:
         if (row.percent != RowNoPercent) {
-            wsprintfW(text, L"%u%%", row.percent);
+            char progress[ProgressTextCapacity];
+            FormatProgress(row.percent, secondsLeft, progress);
+            MultiByteToWideChar(CP_ACP, 0, progress, -1, text, capacity);
             return;
         }
     }
@@ -74,7 +82,8 @@ static void OnGetRowText(NMLVDISPINFOW* info)
     } else if (item.iSubItem == AlgorithmColumn) {
         MultiByteToWideChar(CP_ACP, 0, ChecksumAlgorithms[row->algorithm].shown, -1, item.pszText, item.cchTextMax);
     } else {
-        ResultText(*row, item.pszText, item.cchTextMax);
+        ResultText(*row, uint32_t(item.iItem) == Verify.pacedRow ? Verify.secondsLeft : -1, item.pszText,
+                   item.cchTextMax);
     }
 }
 
@@ -226,24 +235,67 @@ static void OnPercent(HWND window, WPARAM generation, LPARAM progress)
     if (row == NULL || row->state != RowWaiting)
         return;
     row->percent = uint8_t(progress % CheckPercentSteps);
+    if (index != Verify.pacedRow) {
+        Verify.pacedRow = index;
+        Verify.pace = {};
+    }
+    Verify.secondsLeft = SecondsLeft(&Verify.pace, row->percent, GetTickCount());
     Verify.hashingRow = index;
     SendDlgItemMessageW(window, IDC_VERIFY_LIST, LVM_REDRAWITEMS, index, index);
     ShowSummary(window);
 }
 
+// "about 999 min left", the Result column's widest progress: some 16 hours, longer
+// than MD2 takes for any file but a few terabytes, whose estimate is cut short.
+enum { WidestEstimateSeconds = 999 * 60 };
+
+static const wchar_t* const ColumnTitles[ColumnCount] = {L"Name", L"Algorithm", L"Result"};
+
+// Widens `*width` to hold `text` in the list's font, with the room a list view
+// keeps on both sides of a cell's text (12 pixels at 96 DPI, 8 dialog units).
+static void Fit(HWND list, UINT message, const void* text, int padding, int* width)
+{
+    int needed = int(SendMessageW(list, message, 0, reinterpret_cast<LPARAM>(text))) + padding;
+    if (needed > *width)
+        *width = needed;
+}
+
+// The algorithm and the result as wide as their longest texts at the
+// window's scale: every algorithm name the table has, every verdict with each
+// of its details and the widest progress. The name takes the rest, beside
+// room for a scroll bar.
 static void AddColumns(HWND window)
 {
-    static const wchar_t* const Titles[ColumnCount] = {L"Name", L"Algorithm", L"Result"};
-    static const int Widths[ColumnCount] = {180, 44, 76};  // dialog units
     HWND list = GetDlgItem(window, IDC_VERIFY_LIST);
     SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+    RECT padding = {0, 0, 8, 0};
+    MapDialogRect(window, &padding);
+    int widths[ColumnCount] = {};
+    for (int column = 0; column < ColumnCount; column++)
+        Fit(list, LVM_GETSTRINGWIDTHW, ColumnTitles[column], padding.right, &widths[column]);
+    for (const ChecksumAlgorithm& algorithm : ChecksumAlgorithms)
+        Fit(list, LVM_GETSTRINGWIDTHA, algorithm.shown, padding.right, &widths[AlgorithmColumn]);
+    wchar_t text[64];
+    ResultRow row = {};
+    for (int state = VerdictOk; state <= VerdictRefused + 1; state++) {
+        for (int detail = 0; detail <= ListedNameUnusable; detail++) {
+            row.state = uint8_t(state <= VerdictRefused ? state : RowWaiting);
+            row.detail = uint8_t(detail);
+            row.percent = state <= VerdictRefused ? RowNoPercent : 100;
+            ResultText(row, state <= VerdictRefused ? -1 : WidestEstimateSeconds, text, 64);
+            Fit(list, LVM_GETSTRINGWIDTHW, text, padding.right, &widths[ResultColumn]);
+        }
+    }
+    RECT inside;
+    GetClientRect(list, &inside);
+    int rest = inside.right - GetSystemMetrics(SM_CXVSCROLL) - widths[AlgorithmColumn] - widths[ResultColumn];
+    if (rest > widths[NameColumn])
+        widths[NameColumn] = rest;
     for (int column = 0; column < ColumnCount; column++) {
-        RECT width = {0, 0, Widths[column], 0};
-        MapDialogRect(window, &width);
         LVCOLUMNW entry = {};
         entry.mask = LVCF_TEXT | LVCF_WIDTH;
-        entry.cx = width.right;
-        entry.pszText = const_cast<wchar_t*>(Titles[column]);
+        entry.cx = widths[column];
+        entry.pszText = const_cast<wchar_t*>(ColumnTitles[column]);
         SendMessageW(list, LVM_INSERTCOLUMNW, column, reinterpret_cast<LPARAM>(&entry));
     }
 }

@@ -29,7 +29,7 @@ function(UseReleaseBuild)
     APPEND PROPERTY COMPILE_OPTIONS -O3)
   # The digest library's sources that only set up, read lists or hand out
   # chunks: the bytes pass through the compressions, not through these.
-  set(digestSetUp checksum_list.cpp list_text.cpp listed_name.cpp checksum_check.cpp hash_text.cpp hash_job.cpp
+  set(digestSetUp checksum_list.cpp list_text.cpp listed_name.cpp checksum_check.cpp folder_walk.cpp hash_text.cpp hash_job.cpp
                   digest_stream.cpp digest_table.cpp blocks.cpp fast_paths.cpp cpu_features.cpp crc_model.cpp
                   blake3_crew.cpp win32/job_threads.cpp)
   list(TRANSFORM digestSetUp PREPEND ${CMAKE_SOURCE_DIR}/digest/)

@@ -535,3 +535,98 @@ bool ReportInputIsUtf16le(const char* input, size_t length)
             return true;
     return false;
 }
+
+size_t ChecksumLineCapacity(size_t nameLength) { return 2 * nameLength + LongestAlgorithmHex + 32; }
+
+// The characters a line escapes for `row`'s tool: b3sum leaves a carriage return as it is.
+static const char* EscapedCharacters(int row) { return row == Blake3Row ? "\\\n" : "\\\n\r"; }
+
+static bool SfvCanHold(const char* name, size_t length)
+{
+    return length > 0 && memchr(name, '\n', length) == NULL && memchr(name, '\r', length) == NULL &&
+           !IsBlank(name[0]) && !IsBlank(name[length - 1]) && strchr(";#\\", name[0]) == NULL;
+}
+
+// The name, escaped where it holds one of `escapes`; returns the end.
+static char* PutName(char* out, const char* name, size_t length, const char* escapes)
+{
+    for (size_t i = 0; i < length; i++) {
+        char c = name[i];
+        if (c == '\0' || strchr(escapes, c) == NULL) {
+            *out++ = c;
+            continue;
+        }
+        *out++ = '\\';
+        *out++ = c == '\n' ? 'n' : c == '\r' ? 'r' : '\\';
+    }
+    return out;
+}
+
+static char* PutHex(char* out, const char* hex, bool upper)
+{
+    for (; *hex != '\0'; hex++)
+        *out++ = upper ? *hex : LowerAscii(*hex);
+    return out;
+}
+
+size_t FormatChecksumLine(ChecksumLineStyle style, int row, const char* hex, const char* name, size_t nameLength,
+                          unsigned flags, char* line)
+{
+    char* out = line;
+    if (style == StyleSfv) {
+        if (!SfvCanHold(name, nameLength))
+            return 0;
+        memcpy(out, name, nameLength);
+        out += nameLength;
+        *out++ = ' ';
+        return size_t(PutHex(out, hex, true) - line);
+    }
+    const char* escapes = EscapedCharacters(row);
+    bool escaped = false;
+    for (size_t i = 0; i < nameLength; i++)
+        escaped = escaped || (name[i] != '\0' && strchr(escapes, name[i]) != NULL);
+    if (escaped)
+        *out++ = '\\';
+    bool upper = (flags & LineUppercase) != 0;
+    if (style == StyleBsd) {
+        const char* tag = DigestTagName(row);
+        size_t tagLength = strlen(tag);
+        memcpy(out, tag, tagLength);
+        out += tagLength;
+        *out++ = ' ';
+        *out++ = '(';
+        out = PutName(out, name, nameLength, escapes);
+        memcpy(out, ") = ", 4);
+        return size_t(PutHex(out + 4, hex, upper) - line);
+    }
+    out = PutHex(out, hex, upper);
+    *out++ = ' ';
+    *out++ = (flags & LineBinaryMark) != 0 ? '*' : ' ';
+    return size_t(PutName(out, name, nameLength, escapes) - line);
+}
+
+// The one row of `rows`, or NoDigestRow for none or several.
+static int OnlyRow(uint32_t rows)
+{
+    for (int row = 0; row < AlgorithmCount; row++)
+        if (rows == 1u << row)
+            return row;
+    return NoDigestRow;
+}
+
+ChecksumLineStyle ChecksumStyleForFile(const char* fileName, uint32_t rows)
+{
+    ChecksumFileKind kind = ChecksumFileKindFromName(fileName);
+    int row = OnlyRow(rows);
+    if (row == NoDigestRow || kind.algorithm == NoAlgorithm || ChecksumAlgorithms[kind.algorithm].row != row)
+        return StyleBsd;
+    return kind.sfv ? StyleSfv : StyleCoreutils;
+}
+
+const char* ChecksumFileExtension(uint32_t rows)
+{
+    int row = OnlyRow(rows);
+    if (row == Crc32Row)
+        return "sfv";
+    return row == NoDigestRow ? "txt" : DigestCommandName(row);
+}

@@ -102,6 +102,38 @@ struct ChecksumListSettings {
 // unescaped in place, so `line` is modified and `parsed` points into it.
 void ParseChecksumLine(char* line, size_t length, ChecksumListSettings* settings, ChecksumLine* parsed);
 
+// Writing checksum lines, in the forms the parser above reads and the tools
+// whose forms they are read too: coreutils "hash  name" (sha256sum -c), BSD
+// "TAG (name) = hash" (each line names its algorithm), SFV "name CRC32".
+enum ChecksumLineStyle { StyleCoreutils, StyleBsd, StyleSfv };
+enum { LineUppercase = 1, LineBinaryMark = 2 };   // the flags of FormatChecksumLine
+
+// The room FormatChecksumLine needs for a name of `nameLength` bytes.
+size_t ChecksumLineCapacity(size_t nameLength);
+
+// The line for the file `name` (`nameLength` bytes, UTF-8 with '/' between
+// folders) and `hex`, the result of `row`, into `line`, without a line end;
+// returns its length. Hashes are written in lower case but for SFV's and with
+// LineUppercase; LineBinaryMark writes coreutils' '*' before the name. A name
+// holding a backslash or a line break is escaped as the algorithm's own tool
+// escapes it (\\, \n, and \r but for BLAKE3, as b3sum leaves a carriage
+// return as it is) and the line starts with a backslash. SFV
+// has no escapes: 0 for a name it cannot hold (a line break, a blank at
+// either end, a comment's ';' or '#' or a backslash first).
+size_t FormatChecksumLine(ChecksumLineStyle style, int row, const char* hex, const char* name, size_t nameLength,
+                          unsigned flags, char* line);
+
+// How a checksum file named `fileName` holds the results of `rows` (bit r:
+// row r) so that the file's readers take each line for its algorithm: SFV
+// for CRC32 alone in a ".sfv" file, coreutils lines for one algorithm that the
+// name says (".sha256", "SHA1SUMS"), BSD lines otherwise.
+ChecksumLineStyle ChecksumStyleForFile(const char* fileName, uint32_t rows);
+
+// The extension of a checksum file of `rows`, without its dot, that says
+// what ChecksumStyleForFile wants: "sha256", "md5" ... for one algorithm,
+// "sfv" for CRC32 alone, "txt" for several.
+const char* ChecksumFileExtension(uint32_t rows);
+
 // True when both hold the same hex digits, compared without regard to case.
 bool SameHexDigits(const char* a, const char* b, size_t length);
 

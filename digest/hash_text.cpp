@@ -118,10 +118,20 @@ static bool ReadHexRun(Span span, PastedHash* hash)
     return true;
 }
 
+// Whether some algorithm of the library's table writes that many digits.
+static bool IsHashLength(size_t length)
+{
+    for (const ChecksumAlgorithm& algorithm : ChecksumAlgorithms)
+        if (algorithm.hexLength == length)
+            return true;
+    return false;
+}
+
 // The digits alone, with or without 0x: one run; groups of two digits or more,
 // all of one length, between blanks (also when they wrap onto further lines);
-// pairs between colons or between dashes; or runs wrapped over lines, each as
-// long as the first except a shorter last one. A grouped hash has at least
+// pairs between colons or between dashes, as many as some hash has, which a
+// MAC address's six or eight are not; or runs wrapped over lines, each as long
+// as the first except a shorter last one. A grouped hash has at least
 // ShortestAccusingHash digits, which a time ("12:30:45") has not.
 static bool ReadGroupedHex(Span body, PastedHash* hash)
 {
@@ -174,7 +184,7 @@ static bool ReadGroupedHex(Span body, PastedHash* hash)
             return false;
     size_t last = groups[groupCount - 1];
     if (separator == ':' || separator == '-')
-        return !wrapped && first == 2 && last == 2;
+        return !wrapped && first == 2 && last == 2 && IsHashLength(hash->length);
     if (separator == ' ')
         return first >= 2 && last == first;
     return last <= first;                    // runs wrapped over lines

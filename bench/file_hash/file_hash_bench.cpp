@@ -91,7 +91,7 @@ bool OpenBenchFile(const char* path, BenchFile* bench)
     return OpenFileSource(wide, &bench->file) == 0;
 #else
     int error = 0;
-    return OpenInput(path, &bench->file, &error) && bench->file.regular;
+    return OpenInput(path, false, &bench->file, &error) && bench->file.regular;
 #endif
 }
 

@@ -2,7 +2,10 @@
 """Black-box test of the About box in the real program, under Wine on the test
 display, with the audio device captured by ALSA into MHC_CAPTURE_FILE.
 
-usage: about_box_gui_test.py PROGRAM.exe PROBE.exe SCREENSHOT_DIR RESULT.xml
+usage: about_box_gui_test.py PROGRAM.exe PROBE.exe SCREENSHOT_DIR REFERENCE.wav RESULT.xml
+
+REFERENCE.wav is what the native xm2wav renders of the module: the program's
+first ring of output must be its first 16 blocks, byte for byte.
 
 The mouse and keyboard go through xdotool; what the windows look like comes
 from about_probe.exe, which runs beside the program in the same Wine prefix.
@@ -14,6 +17,7 @@ import os
 import sys
 import time
 import traceback
+import wave
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../support"))
@@ -23,6 +27,10 @@ from wine_gui import EndProgram, PrepareWine, Results, ScratchFolder, Screenshot
 WS_EX_TOPMOST = 0x8
 WS_EX_LAYERED = 0x80000
 ROUNDS = 20
+# The first ring the player renders before the device starts: 16 blocks of 4096
+# bytes. The null device runs faster than real time, so later blocks depend on
+# the thread's timing.
+FIRST_RING_BYTES = 65536
 
 
 class Probe(wine_gui.Probe):
@@ -99,6 +107,18 @@ def MusicGoesOn():
     return WaitFor(lambda: CaptureSize() > before + 65536, 3) is not None
 
 
+def FirstRingDiffers(reference_path):
+    """None when the capture begins with the reference's first ring, else what differs."""
+    with wave.open(reference_path, "rb") as reference:
+        expected = reference.readframes(FIRST_RING_BYTES // (reference.getnchannels() * reference.getsampwidth()))
+    with open(os.environ["MHC_CAPTURE_FILE"], "rb") as capture:
+        captured = capture.read(FIRST_RING_BYTES)
+    if len(expected) < FIRST_RING_BYTES or len(captured) < FIRST_RING_BYTES:
+        return "%d bytes captured, %d in %s" % (len(captured), len(expected), reference_path)
+    first = next((i for i in range(FIRST_RING_BYTES) if captured[i] != expected[i]), None)
+    return None if first is None else "the capture differs from %s first at byte %d" % (reference_path, first)
+
+
 def CaptureIsQuiet():
     before = CaptureSize()
     time.sleep(0.4)
@@ -123,7 +143,10 @@ def FollowFade(probe, check, closeRequest):
     check.Expect(CaptureIsQuiet(), "audio goes on after the box closed")
 
 
-def Run(program, probePath, screenshots, check):
+def Run(program, probePath, screenshots, reference, check):
+    # The first opening's capture is checked from its first byte.
+    if os.path.exists(os.environ["MHC_CAPTURE_FILE"]):
+        os.remove(os.environ["MHC_CAPTURE_FILE"])
     probe = Probe(probePath)
     scratch = ScratchFolder()
     app = StartProgram(program, scratch.name)
@@ -153,6 +176,10 @@ def Run(program, probePath, screenshots, check):
 
         check.Case("MusicPlaysWhileOpen")
         check.Expect(MusicGoesOn(), "no audio captured while the box is open")
+
+        check.Case("MusicStartsAsTheEngineRendersIt")
+        differs = FirstRingDiffers(reference)
+        check.Expect(differs is None, differs)
 
         check.Case("EscAndEnterDoNothing")
         box = AboutBox(probe)
@@ -237,12 +264,12 @@ def Run(program, probePath, screenshots, check):
 
 
 def main(arguments):
-    program, probePath, screenshots, results = arguments
+    program, probePath, screenshots, reference, results = arguments
     os.makedirs(screenshots, exist_ok=True)
     PrepareWine()
     check = Results("AboutBox")
     try:
-        Run(program, probePath, screenshots, check)
+        Run(program, probePath, screenshots, reference, check)
     except Exception as error:  # a broken step fails the case it was in
         check.Case("Run")
         check.Fail("stopped: %r" % error)

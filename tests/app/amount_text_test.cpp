@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdint.h>
 #include <string.h>
+#include <vector>
 #include "amount_text.h"
 
 namespace {
@@ -72,6 +73,35 @@ TEST(FormatProgress, Table)
         FormatProgress(c.percent, c.secondsLeft, text);
         EXPECT_STREQ(c.text, text) << c.percent << " " << c.secondsLeft;
         EXPECT_LT(strlen(text), size_t(ProgressTextCapacity));
+    }
+}
+
+// Readings of one file's progress in turn, each with the time left it gives:
+// the milliseconds a percent has taken since the first reading above 0, times
+// the percents left.
+struct PaceReading {
+    uint32_t ticks;
+    unsigned percent;
+    int64_t secondsLeft;
+};
+
+const struct {
+    const char* name;
+    std::vector<PaceReading> readings;
+} kPaces[] = {
+    {"steady", {{0, 0, -1}, {1000, 10, -1}, {2500, 15, -1}, {11000, 20, 80}, {51000, 60, 40}}},
+    {"not moved for a while", {{0, 10, -1}, {5000, 10, -1}, {6000, 12, 264}}},
+    {"the tick count wraps", {{0xFFFFF000u, 10, -1}, {0x2000, 22, 79}}},
+    {"nearly done", {{0, 1, -1}, {98000, 99, 1}}},
+};
+
+TEST(SecondsLeft, Table)
+{
+    for (const auto& c : kPaces) {
+        ProgressPace pace = {};
+        for (const PaceReading& reading : c.readings)
+            EXPECT_EQ(reading.secondsLeft, SecondsLeft(&pace, reading.percent, reading.ticks))
+                << c.name << ": " << reading.percent << "% at " << reading.ticks;
     }
 }
 

@@ -94,6 +94,10 @@ const PasteCase kPastes[] = {
     // What pages and tools around a hash add, with the spaces and quotes of typography.
     {L"\u201C900150983cd24fb0d6963f7d28e17f72\u201D", ".......M..."},
     {L"MD5:\u00A0900150983cd24fb0d6963f7d28e17f72", ".......M..."},
+    {L"MD5:\u2003900150983cd24fb0d6963f7d28e17f72", ".......M..."},
+    {L"SHA-256:\u3000ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad\u3000", "..........M"},
+    {L"9001\u20095098\u20093cd2\u20094fb0\u2009d696\u20093f7d\u200928e1\u20097f72", ".......M..."},
+    {L"9001\u202F5098\u202F3cd2\u202F4fb0\u202Fd696\u202F3f7d\u202F28e1\u202F7f72", ".......M..."},
     {L"sha256:ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ae", "..........D"},
     {L"SHA1 hash of \u65E5\u672C.txt:\r\na9993e364706816aba3e25717850c26c9cd0d89d\r\n"
      L"CertUtil: -hashfile command completed successfully.\r\n", ".........M."},

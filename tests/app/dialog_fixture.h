@@ -68,6 +68,17 @@ private:
 
 std::string WindowText(HWND window);
 
+// A sparse file of the given size, holding no data blocks on the disk.
+std::string MakeSparseFile(const std::string& path, LONGLONG size);
+
+// "0%" to "99%": a file's progress before its result.
+bool IsPercent(const std::string& text);
+
+// MD2's progress, which may go on to say how long is left: "37%, about 40 s
+// left" or "37%, about 4 min left". The seconds left, -1 for no estimate, -2
+// for a text that is no progress.
+int Md2SecondsLeft(const std::string& text);
+
 // Puts the text on the clipboard, or empties it for nullptr; false while another
 // program keeps the clipboard open.
 bool PutOnClipboard(const wchar_t* text);

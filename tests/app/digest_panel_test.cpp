@@ -149,44 +149,6 @@ TEST_F(UnreadableFile, ReadError)
     ExpectDropChangesNothing(path, error, kRefused);
 }
 
-// A sparse file of the given size, holding no data blocks on the disk.
-std::string MakeSparseFile(const std::string& path, LONGLONG size)
-{
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
-    EXPECT_NE(INVALID_HANDLE_VALUE, file);
-    LARGE_INTEGER end;
-    end.QuadPart = size;
-    EXPECT_TRUE(SetFilePointerEx(file, end, NULL, FILE_BEGIN));
-    EXPECT_TRUE(SetEndOfFile(file));
-    CloseHandle(file);
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    EXPECT_TRUE(GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data));
-    EXPECT_EQ(DWORD(size >> 32), data.nFileSizeHigh);
-    EXPECT_EQ(DWORD(size), data.nFileSizeLow);
-    return path;
-}
-
-bool IsPercent(const std::string& text)
-{
-    size_t digits = text.find_first_not_of("0123456789");
-    return digits > 0 && digits != std::string::npos && text.substr(digits) == "%" && std::stoi(text) <= 99;
-}
-
-// MD2's progress, which may go on to say how long is left: "37%, about 40 s
-// left" or "37%, about 4 min left". The seconds left, or -1 for no estimate.
-int Md2SecondsLeft(const std::string& text)
-{
-    size_t comma = text.find(", about ");
-    if (comma == std::string::npos)
-        return IsPercent(text) ? -1 : -2;
-    unsigned amount = 0;
-    char unit[8] = "";
-    if (!IsPercent(text.substr(0, comma)) ||
-        sscanf(text.c_str() + comma, ", about %u %7s left", &amount, unit) != 2)
-        return -2;
-    return std::string(unit) == "s" ? int(amount) : std::string(unit) == "min" ? int(amount) * 60 : -2;
-}
-
 bool IsProgress(const std::string& text, int row)
 {
     return row == 5 ? Md2SecondsLeft(text) >= -1 : IsPercent(text);

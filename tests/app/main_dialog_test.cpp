@@ -110,12 +110,55 @@ TEST_F(MainDialog, CarriesItsIcon)
     EXPECT_EQ(0, SendMessageA(window, WM_GETICON, ICON_SMALL, 0)) << "the small icon belongs to the About box";
     HRSRC group = FindResourceA(NULL, MAKEINTRESOURCEA(IDI_PROGRAM), RT_GROUP_ICON);
     ASSERT_NE(nullptr, group);
-    // GRPICONDIR: one entry, 100 x 100 at 24 bits per pixel.
+    // GRPICONDIR: one entry, 100 x 100 at 32 bits per pixel (a PNG's RGBA).
     const BYTE* directory = static_cast<const BYTE*>(LockResource(LoadResource(NULL, group)));
     EXPECT_EQ(1, directory[4]);
     EXPECT_EQ(100, directory[6]);
     EXPECT_EQ(100, directory[7]);
-    EXPECT_EQ(24, directory[12]);
+    EXPECT_EQ(32, directory[12]);
+}
+
+// The icon's image is a PNG, which the system must decode: drawn at its own
+// size over magenta, the corners show the magenta, the tile teal, the hash
+// sign's bars gold.
+TEST_F(MainDialog, IconIsDrawnAsATileWithTransparentCorners)
+{
+    HICON icon = static_cast<HICON>(LoadImageA(GetModuleHandleA(NULL), MAKEINTRESOURCEA(IDI_PROGRAM), IMAGE_ICON,
+                                               100, 100, LR_DEFAULTCOLOR));
+    ASSERT_NE(nullptr, icon) << "the system could not read the icon's image";
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = 100;
+    info.bmiHeader.biHeight = -100;  // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HDC screen = GetDC(NULL);
+    HDC canvas = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, NULL, 0);
+    ReleaseDC(NULL, screen);
+    ASSERT_NE(nullptr, bitmap);
+    HGDIOBJ previous = SelectObject(canvas, bitmap);
+    const DWORD magenta = 0xFF00FF;  // 0x00RRGGBB as the DIB holds it
+    DWORD* pixels = static_cast<DWORD*>(bits);
+    for (int i = 0; i < 100 * 100; i++)
+        pixels[i] = magenta;
+    EXPECT_TRUE(DrawIconEx(canvas, 0, 0, icon, 100, 100, 0, NULL, DI_NORMAL));
+    GdiFlush();
+    auto red = [&](int x, int y) { return int(pixels[y * 100 + x] >> 16 & 0xFF); };
+    auto green = [&](int x, int y) { return int(pixels[y * 100 + x] >> 8 & 0xFF); };
+    auto blue = [&](int x, int y) { return int(pixels[y * 100 + x] & 0xFF); };
+    for (POINT corner : {POINT{0, 0}, POINT{99, 0}, POINT{0, 99}, POINT{99, 99}})
+        EXPECT_EQ(magenta, pixels[corner.y * 100 + corner.x] & 0xFFFFFF) << "(" << corner.x << ", " << corner.y << ")";
+    EXPECT_GT(green(50, 5), red(50, 5) + 40) << "teal: green well above red";
+    EXPECT_GT(blue(50, 5), red(50, 5) + 40) << "teal: blue well above red";
+    EXPECT_GT(red(50, 39), 200) << "gold: strong red";
+    EXPECT_GT(green(50, 39), 150) << "gold: green below red";
+    EXPECT_LT(blue(50, 39), 150) << "gold: little blue";
+    SelectObject(canvas, previous);
+    DeleteObject(bitmap);
+    DeleteDC(canvas);
+    DestroyIcon(icon);
 }
 
 // Common controls 6 for x86, so the controls are drawn with visual styles.

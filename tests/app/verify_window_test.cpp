@@ -109,6 +109,48 @@ TEST_F(VerifyWindow, ChecksumFiles)
     }
 }
 
+// Each column is wide enough for the longest text it can hold, at the
+// window's scale: a list view keeps 12 pixels at 96 DPI (8 dialog units) on
+// the sides of a cell's text, and the three columns fit the list beside a
+// scroll bar.
+TEST_F(VerifyWindow, ColumnsHoldTheirLongestTexts)
+{
+    const std::vector<std::vector<const wchar_t*>> longest = {
+        {L"Name"},
+        {L"Algorithm", L"CRC16CCITT", L"RIPEMD-160", L"SHA3-512"},
+        {L"Result", L"OK (the text, not the file)", L"FAILED open or read", L"not opened: network name",
+         L"99%, about 999 min left"},
+    };
+    WriteFile("a.txt", "abc");
+    std::string list = WriteFile("a.md5", "900150983cd24fb0d6963f7d28e17f72  a.txt\n");
+    std::vector<std::string> problems;
+    ModalAnswerer answerer(window, [&](HWND verify) {
+        HWND view = GetDlgItem(verify, kList);
+        RECT padding = {0, 0, 8, 0}, inside;
+        MapDialogRect(verify, &padding);
+        GetClientRect(view, &inside);
+        int total = 0;
+        for (int column = 0; column < 3; column++) {
+            int width = int(SendMessageW(view, LVM_GETCOLUMNWIDTH, column, 0));
+            total += width;
+            for (const wchar_t* text : longest[column]) {
+                int needed = int(SendMessageW(view, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(text)));
+                if (width < needed + padding.right)
+                    problems.push_back("column " + std::to_string(column) + " is " + std::to_string(width) +
+                                       " px, \"" + Utf8(text) + "\" needs " + std::to_string(needed) + " + " +
+                                       std::to_string(padding.right));
+            }
+        }
+        if (total > inside.right - GetSystemMetrics(SM_CXVSCROLL))
+            problems.push_back("the columns take " + std::to_string(total) + " px of " + std::to_string(inside.right));
+        PostMessageW(verify, WM_COMMAND, IDCANCEL, 0);
+    });
+    std::wstring path(list.begin(), list.end());
+    ShowVerifyWindow(window, path.c_str());
+    ASSERT_TRUE(answerer.Answered()) << "no verify window";
+    EXPECT_EQ(std::vector<std::string>(), problems);
+}
+
 // A large file checked by a SHA-256 line and an MD2 line: the SHA-256 line
 // has its verdict while the MD2 line still waits for MD2, which reads the
 // file a second time at its own pace.
@@ -145,6 +187,31 @@ TEST_F(VerifyWindow, FastLinesAreCheckedBeforeMd2Ends)
     EXPECT_TRUE(answerer.Answered()) << "no verify window";
     EXPECT_FALSE(seenWhileMd2Ran.empty()) << "the SHA-256 line had no verdict before MD2's";
     EXPECT_EQ("OK OK", verdicts);
+}
+
+// A large file's MD2 line says about how long is left, as the main window's
+// MD2 box does: for 1 GiB some tens of seconds at MD2's pace, more than a few
+// seconds on any processor, well under an hour however busy the machine.
+TEST_F(VerifyWindow, Md2LineSaysAboutHowLongIsLeft)
+{
+    std::string large = MakeSparseFile(PathOf("large.bin"), LONGLONG(1) << 30);
+    std::string list = WriteFile("large.md2", "MD2 (large.bin) = " + std::string(32, '0') + "\n");
+    std::string seen;
+    int left = -1;
+    ModalAnswerer answerer(window, [&](HWND verify) {
+        HWND rows = GetDlgItem(verify, kList);
+        for (int attempt = 0; attempt < 2400 && left < 0; attempt++) {
+            seen = Cell(rows, 0, 2);
+            left = Md2SecondsLeft(seen);
+            Sleep(25);
+        }
+        PostMessageW(verify, WM_COMMAND, IDCANCEL, 0);
+    });
+    ShowVerifyWindow(window, std::wstring(list.begin(), list.end()).c_str());
+    EXPECT_TRUE(answerer.Answered()) << "no verify window";
+    EXPECT_GE(left, 5) << "\"" << seen << "\"";
+    EXPECT_LE(left, 3600) << "\"" << seen << "\"";
+    DeleteFileA(large.c_str());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <string.h>
 #include <string>
+#include <vector>
 #include "checksum_list.h"
 #include "digest_test_util.h"
 
@@ -470,6 +471,116 @@ TEST(ParseSavedReport, BrokenLayoutNamesItsLine)
     EXPECT_FALSE(StartsLikeSavedReport((rule + "=").data(), 96));
     EXPECT_TRUE(StartsLikeSavedReport((rule + "\n").data(), 96));
     EXPECT_FALSE(StartsLikeSavedReport(SHA256_A "  a", 67));
+}
+
+}  // namespace
+
+namespace {
+
+struct WrittenCase {
+    ChecksumLineStyle style;
+    int row;
+    const char* name;
+    unsigned flags;
+    const char* line;        // as sha256sum, sha256sum --tag, cksfv and rhash write it
+};
+
+const char kUpperSha256A[] = "CA978112CA1BBDCAFAC231B39A23DC4DA786EFF8147C4E72B9807785AFEE48BB";
+
+const WrittenCase kWritten[] = {
+    {StyleCoreutils, Sha256, "a", 0, SHA256_A "  a"},
+    {StyleCoreutils, Sha256, "sub/a b.txt", LineBinaryMark, SHA256_A " *sub/a b.txt"},
+    {StyleCoreutils, Sha256, "a", LineUppercase, "CA978112CA1BBDCAFAC231B39A23DC4DA786EFF8147C4E72B9807785AFEE48BB  a"},
+    {StyleCoreutils, Sha256, "we\\ird", 0, "\\" SHA256_A "  we\\\\ird"},
+    {StyleCoreutils, Sha256, "new\nline\r", 0, "\\" SHA256_A "  new\\nline\\r"},
+    {StyleBsd, Sha256, "a (1).txt", 0, "SHA256 (a (1).txt) = " SHA256_A},
+    {StyleBsd, Sha256, "a\\b", 0, "\\SHA256 (a\\\\b) = " SHA256_A},
+    {StyleBsd, Sha256, "a", LineUppercase, "SHA256 (a) = CA978112CA1BBDCAFAC231B39A23DC4DA786EFF8147C4E72B9807785AFEE48BB"},
+    {StyleSfv, Sha256, "dir/a b.txt", 0, "dir/a b.txt CA978112CA1BBDCAFAC231B39A23DC4DA786EFF8147C4E72B9807785AFEE48BB"},
+    // Names an SFV line cannot hold.
+    {StyleSfv, Sha256, "new\nline", 0, ""},
+    {StyleSfv, Sha256, "cr\r", 0, ""},
+    {StyleSfv, Sha256, " lead", 0, ""},
+    {StyleSfv, Sha256, "trail ", 0, ""},
+    {StyleSfv, Sha256, ";semi", 0, ""},
+    {StyleSfv, Sha256, "#hash", 0, ""},
+    {StyleSfv, Sha256, "\\back", 0, ""},
+    {StyleSfv, Sha256, "", 0, ""},
+};
+
+TEST(FormatChecksumLine, AsTheToolsWriteThem)
+{
+    for (const WrittenCase& c : kWritten) {
+        SCOPED_TRACE(c.name);
+        std::string name = c.name;
+        std::vector<char> line(ChecksumLineCapacity(name.size()));
+        size_t length = FormatChecksumLine(c.style, c.row, kUpperSha256A, name.data(), name.size(), c.flags,
+                                           line.data());
+        ASSERT_LE(length, line.size());
+        EXPECT_EQ(std::string(line.data(), length), c.line);
+    }
+}
+
+// Every row alone, and several, written in the style its file's default name
+// asks for and read back by the parser under that name: the same row, hash
+// and name, whatever the name holds.
+TEST(FormatChecksumLine, ReadBackUnderTheFilesOwnName)
+{
+    const char* const kAwkwardNames[] = {"a", "sub/dir/file name.iso", "we\\ird", "new\nline", "car\rriage",
+                                  "\xE6\x97\xA5\xE6\x9C\xAC.txt", "*star", " lead and trail ", "a (1) = b"};
+    const uint32_t kSeveral = (1u << Md5) | (1u << Sha256) | (1u << Crc32b);
+    for (int row = 0; row < DigestCount; row++) {
+        for (uint32_t rows : {1u << row, kSeveral | (1u << row)}) {
+            std::string fileName = std::string("list.") + ChecksumFileExtension(rows);
+            ChecksumLineStyle style = ChecksumStyleForFile(fileName.c_str(), rows);
+            for (const char* name : kAwkwardNames) {
+                SCOPED_TRACE(fileName + " " + DigestTable[row].name + " " + name);
+                std::string hex(DigestHexLength(row), 'A');
+                hex[1] = '7';
+                std::vector<char> line(ChecksumLineCapacity(strlen(name)));
+                size_t length = FormatChecksumLine(style, row, hex.c_str(), name, strlen(name), 0, line.data());
+                if (style == StyleSfv && length == 0)
+                    continue;  // names SFV cannot hold; the table above has them
+                ChecksumListSettings settings = {NoDigestRow, ChecksumFileKindFromName(fileName.c_str())};
+                ChecksumLine parsed;
+                ParseChecksumLine(line.data(), length, &settings, &parsed);
+                EXPECT_NE(parsed.form, ChecksumLineMalformed) << std::string(line.data(), length);
+                EXPECT_EQ(parsed.row, row);
+                EXPECT_TRUE(parsed.hexLength == hex.size() && SameHexDigits(parsed.hex, hex.c_str(), hex.size()));
+                EXPECT_EQ(std::string(parsed.name, parsed.nameLength), name);
+            }
+        }
+    }
+}
+
+TEST(ChecksumStyleForFile, TheNameMustSayTheOneAlgorithm)
+{
+    struct Case {
+        const char* fileName;
+        uint32_t rows;
+        ChecksumLineStyle style;
+    };
+    const Case kCases[] = {
+        {"x.sha256", 1u << Sha256, StyleCoreutils}, {"SHA256SUMS", 1u << Sha256, StyleCoreutils},
+        {"x.md5", 1u << Md5, StyleCoreutils}, {"x.sfv", 1u << Crc32, StyleSfv},
+        {"x.crc32", 1u << Crc32, StyleCoreutils}, {"x.adler32", 1u << Adler32, StyleCoreutils},
+        // A name that says nothing, or another algorithm, or more than one algorithm: the lines say theirs.
+        {"x.txt", 1u << Sha256, StyleBsd}, {"x.md5", 1u << Sha256, StyleBsd}, {"x.sfv", 1u << Md5, StyleBsd},
+        {"x.sha256", (1u << Sha256) | (1u << Md5), StyleBsd}, {"x.sfv", (1u << Crc32) | (1u << Md5), StyleBsd},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.fileName);
+        EXPECT_EQ(ChecksumStyleForFile(c.fileName, c.rows), c.style);
+    }
+}
+
+TEST(ChecksumFileExtension, NamesTheAlgorithm)
+{
+    EXPECT_STREQ(ChecksumFileExtension(1u << Sha256), "sha256");
+    EXPECT_STREQ(ChecksumFileExtension(1u << Md5), "md5");
+    EXPECT_STREQ(ChecksumFileExtension(1u << Crc32), "sfv");
+    EXPECT_STREQ(ChecksumFileExtension(1u << Crc32b), "crc32b");
+    EXPECT_STREQ(ChecksumFileExtension((1u << Md5) | (1u << Sha1)), "txt");
 }
 
 }  // namespace

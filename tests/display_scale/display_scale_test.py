@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Black-box test of the program at 96, 144 and 192 DPI under Wine: the main
-window and the About box laid out in proportion to the DPI, and the About
-picture covering its frame as at 96 DPI: the wave across its whole width, the
-lettering where it stands at 96 DPI.
+window and the About box laid out in proportion to the DPI, each showing the
+program's icon in its caption, the About picture covering its frame as at 96
+DPI: the wave across its whole width, the lettering where it stands at 96 DPI;
+and the verify window's columns wide enough for their longest texts.
 
 usage: display_scale_test.py PROGRAM.exe PROBE.exe PREFIX SCREENSHOT_DIR RESULT.xml
 
@@ -20,12 +21,23 @@ sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../support"))
 import wine_gui
 from wine_gui import EndProgram, Results, ScratchFolder, Screenshot, StartProgram, WaitFor
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../gui"))
+from program_test import ChooseInOpenDialog
 
 SCALES = (96, 144, 192)
 # Dialog units follow the font, whose pixel size is rounded at each scale.
 SIZE_TOLERANCE = 0.06
 # The wave under the lettering runs across nearly the whole picture.
 WAVE_SPAN = 0.9
+# The icon's hash sign covers some fifteen hundredths of the caption's icon square.
+ICON_GOLD_SHARE = 0.05
+# What each column of the verify window may show at its widest, its heading
+# first; a list view keeps 12 pixels at 96 DPI on the sides of a cell's text.
+VERIFY_COLUMNS = (("Name",),
+                  ("Algorithm", "CRC16CCITT", "RIPEMD-160", "SHA3-512"),
+                  ("Result", "OK (the text, not the file)", "FAILED open or read", "not opened: network name",
+                   "99%, about 999 min left"))
+CELL_MARGINS = 12
 
 
 def Run(*command):
@@ -84,6 +96,20 @@ def IsLettering(pixel):
     return r > 200 and g > 150 and r - b > 50
 
 
+def IsIconGold(pixel):
+    """The icon's hash sign, against its teal tile and the caption's greys and blues."""
+    r, g, b = pixel
+    return r > 200 and g > 150 and b < 150
+
+
+def CaptionIconGold(path, window, client):
+    """The share of the icon's gold in the square at the caption's left end,
+    as high as the frame above the client area."""
+    side = client[1] - window[1]
+    rows = Pixels(path, (0, 0, side, side))
+    return sum(IsIconGold(pixel) for row in rows for pixel in row) / (side * side)
+
+
 def Extent(rows, test):
     """(left, top, right, bottom) of the pixels that pass the test, or None."""
     xs = [x for row in rows for x, pixel in enumerate(row) if test(pixel)]
@@ -105,8 +131,33 @@ def PictureLayout(path, frame):
             "freeColumns": (lettering[0], width - lettering[2])}
 
 
+def MeasureVerify(probe, folder, dpi, screenshots):
+    """Opens a checksum file in the verify window through the system menu: the
+    widths of its columns and of the texts they must hold, in its own font."""
+    with open(os.path.join(folder, "a.txt"), "wb") as out:
+        out.write(b"abc")
+    listed = os.path.join(folder, "a.md5")
+    with open(listed, "wb") as out:
+        out.write(b"900150983cd24fb0d6963f7d28e17f72  a.txt\n")
+    main = wine_gui.FindWindow("Morvane's Hash Calculator")
+    wine_gui.Xdotool("windowfocus", "--sync", main)
+    wine_gui.Xdotool("key", "alt+space", "v")
+    ChooseInOpenDialog("Open checksum file", listed)
+    shown = WaitFor(lambda: probe.Ask("verify"), 20)
+    if shown is None:
+        raise AssertionError("no verify window at %d DPI" % dpi)
+    verify = wine_gui.FindWindow("Verify checksum file", 5)
+    if verify:
+        Screenshot(os.path.join(screenshots, "verify-%d.png" % dpi), verify)
+    widths = {text: probe.Ask("width " + text)[0] for texts in VERIFY_COLUMNS for text in texts}
+    probe.Ask("closeverify")
+    if not WaitFor(lambda: probe.Ask("verify") is None, 10):
+        raise AssertionError("the verify window stayed open at %d DPI" % dpi)
+    return {"columns": shown[:3], "inside": shown[3], "scrollBar": shown[4], "texts": widths}
+
+
 def Measure(program, probe_path, dpi, screenshots):
-    """Opens the program and its About box at one scale and measures both."""
+    """Opens the program, its verify window and its About box at one scale and measures them."""
     RestartWine(dpi)
     seen = {"dpi": dpi}
     with ScratchFolder() as folder:
@@ -125,8 +176,14 @@ def Measure(program, probe_path, dpi, screenshots):
             # Shown is not yet painted: a drawn window has its texts, edges and caption.
             if WaitFor(lambda: Screenshot(shot, rect=seen["main"]) and Colours(shot) > 8, 10) is None:
                 raise AssertionError("the main window at %d DPI stays unpainted (%d colours)" % (dpi, Colours(shot)))
-            wine_gui.Xdotool("mousemove", main[8], main[9], "click", "1", check=True)
-            about = WaitFor(lambda: probe.Ask("about"), 10)
+            seen["mainIcon"] = CaptionIconGold(shot, seen["main"], seen["mainClient"])
+            seen["verify"] = MeasureVerify(probe, folder, dpi, screenshots)
+            # The main window takes clicks again once the verify window has gone and it is in front.
+            for attempt in range(3):
+                wine_gui.Xdotool("mousemove", main[8], main[9], "click", "1", check=True)
+                about = WaitFor(lambda: probe.Ask("about"), 10)
+                if about is not None:
+                    break
             if about is None:
                 raise AssertionError("no About box at %d DPI after a click on (%d, %d)" % (dpi, main[8], main[9]))
             seen["about"], seen["aboutClient"], seen["frame"] = Rects(about)
@@ -135,6 +192,7 @@ def Measure(program, probe_path, dpi, screenshots):
             def Drawn():
                 return Screenshot(shot, rect=seen["about"]) and PictureLayout(shot, Relative(seen))
             seen["picture"] = WaitFor(Drawn, 10)
+            seen["aboutIcon"] = CaptionIconGold(shot, seen["about"], seen["aboutClient"])
         finally:
             if probe is not None:
                 probe.Close()
@@ -170,6 +228,24 @@ def Check(results, seen, unscaled):
     results.Case("about_box_in_proportion_at_%d_dpi" % dpi)
     ExpectInProportion(results, seen, unscaled, "aboutClient", "the About box's client area")
     ExpectInProportion(results, seen, unscaled, "frame", "the picture frame")
+
+    results.Case("caption_icons_shown_at_%d_dpi" % dpi)
+    for key, shot in (("mainIcon", "main"), ("aboutIcon", "about")):
+        results.Expect(seen[key] >= ICON_GOLD_SHARE,
+                       "the caption's icon square in %s-%d.png is %.3f gold; the icon's hash sign makes it %.2f or more"
+                       % (shot, dpi, seen[key], ICON_GOLD_SHARE))
+
+    results.Case("verify_columns_hold_their_longest_texts_at_%d_dpi" % dpi)
+    verify = seen["verify"]
+    margins = round(CELL_MARGINS * dpi / 96)
+    for column, texts in enumerate(VERIFY_COLUMNS):
+        for text in texts:
+            results.Expect(verify["columns"][column] >= verify["texts"][text] + margins,
+                           "column %d is %d px at %d DPI; \"%s\" takes %d px and the margins %d"
+                           % (column, verify["columns"][column], dpi, text, verify["texts"][text], margins))
+    results.Expect(sum(verify["columns"]) <= verify["inside"] - verify["scrollBar"],
+                   "the columns take %d px of the list's %d at %d DPI, beside a %d px scroll bar"
+                   % (sum(verify["columns"]), verify["inside"], dpi, verify["scrollBar"]))
 
     results.Case("about_picture_fills_its_frame_at_%d_dpi" % dpi)
     picture = seen["picture"]

@@ -26,6 +26,9 @@ INK = 200         # grey levels below this are the sign's strokes and letters, n
 FILE_REPLACED = "Input was edited. Choose or drop the file again for the file's digests."
 ANSI_LOSS = "\"Typed text as UTF-8\" in the system menu can."
 CUT = "The rest was left out"
+# A notice comes within milliseconds of the key that calls for it; a key that
+# calls for none is watched this long for a balloon that must not come.
+QUIET_SECONDS = 2
 
 
 def SignInk(probe, shot):
@@ -48,6 +51,25 @@ def Checks(checks, probe, program, folder, artifacts):
         if not said:
             raise AssertionError("balloon %r, without %r" % (probe.Balloon(), words))
         return said
+
+    def TakeBalloonAway():
+        left, top, right, bottom = probe.BalloonRect()
+        Xdotool("mousemove", (left + right) // 2, (top + bottom) // 2)
+        if not WaitFor(lambda: probe.Balloon() is None, 5):
+            raise AssertionError("the balloon stayed under the pointer: %r" % probe.Balloon())
+
+    def TypeOnWithoutNotice(keys, shown, hashed):
+        """Keys typed after a notice was told and taken away: the boxes follow, no notice again."""
+        TakeBalloonAway()
+        probe.Click(INPUT)
+        Xdotool("key", *keys)
+        texts = WaitFor(lambda: (lambda t: t[0] == shown and not Mismatches(t, Peers(data=hashed)) and t)(Texts()),
+                        10)
+        if not texts:
+            raise AssertionError("after %s the boxes are not those of %r: %s" % (keys, hashed, Texts()))
+        said = WaitFor(probe.Balloon, QUIET_SECONDS)
+        if said:
+            raise AssertionError("told again after %s: %r" % (keys, said))
 
     def SignOf(name):
         shot = os.path.join(artifacts, "notice-%s.png" % name)
@@ -78,6 +100,7 @@ def Checks(checks, probe, program, folder, artifacts):
             raise AssertionError("the path's text is not what the boxes hold: %s" % Texts())
         if SignOf("typed"):
             raise AssertionError("the sign stayed with typed text: %d dark pixels" % SignOf("typed"))
+        TypeOnWithoutNotice(["End", "y"], WindowsPath(first) + "y", path + b"y")
         # Another file: its sign again, no notice.
         second = os.path.join(folder, "b.bin")
         with open(second, "wb") as out:
@@ -101,6 +124,8 @@ def Checks(checks, probe, program, folder, artifacts):
                                  and t)(Texts()), 10)
         if not texts:
             raise AssertionError("the boxes are not those of \"?? test\": %s" % Texts())
+        # More typed while the text still loses characters: told once, not at every key.
+        TypeOnWithoutNotice(["End", "x"], "\u4e2d\u6587 testx", b"?? testx")
     checks.Run("AnsiQuestionMarksAreTold", AnsiQuestionMarks)
 
     def CutPaste():
@@ -112,6 +137,8 @@ def Checks(checks, probe, program, folder, artifacts):
                                  and t)(Texts()), 10)
         if not texts:
             raise AssertionError("Input %d characters, results %s" % (len(Texts()[0]), Texts()[1:]))
+        # A key that fits once a character is taken back cuts nothing.
+        TypeOnWithoutNotice(["End", "BackSpace", "z"], shown[:510] + "z", (shown[:510] + "z").encode())
     checks.Run("PasteCutAt511CharactersIsTold", CutPaste)
 
 

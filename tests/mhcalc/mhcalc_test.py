@@ -50,7 +50,7 @@ def PeerResults(path, data):
 
 
 def TestTextAbcIsTheReportExample(work):
-    code, out, err = Run(["--text", "abc"])
+    code, out, err = Run(["--string", "abc"])
     assert code == 0 and err == "", (code, err)
     assert out == (
         "Input: abc\n"
@@ -68,7 +68,7 @@ def TestTextAbcIsTheReportExample(work):
 
 
 def TestTextCheckValues(work):
-    code, out, _ = Run(["--text", "123456789", "--text", ""])
+    code, out, _ = Run(["--string", "123456789", "--string", ""])
     assert code == 0
     blocks = ParseBlocks(out)
     checks = blocks["123456789"]
@@ -78,7 +78,7 @@ def TestTextCheckValues(work):
 
 def TestTextIsHashedAsItsBytes(work):
     text = "caf\u00e9 \u00fcber"
-    code, out, _ = Run(["--text", text])
+    code, out, _ = Run(["--string", text])
     assert code == 0
     results = list(ParseBlocks(out).values())[0]
     assert results["MD5"] == hashlib.md5(text.encode()).hexdigest().upper(), results
@@ -238,12 +238,12 @@ def TestLinesEqualThePeers(work):
 def TestAllAlgorithmsOfAbc(work):
     """-a all in DigestTable order, each algorithm once however often it is named;
     the values of "abc" as the saved report's example shows them."""
-    code, out, err = Run(["-a", "all", "--uppercase", "--text", "abc"])
+    code, out, err = Run(["-a", "all", "--uppercase", "--string", "abc"])
     assert (code, err) == (0, "") and out == "".join("%s  abc\n" % h for h in ABC), out
     tags = ["ADLER32", "CRC16", "CRC16CCITT", "CRC32", "CRC32B", "MD2", "MD4", "MD5", "SHA0", "SHA1", "SHA256"]
     code, out, _ = Run(["--tag"], stdin="abc")
     assert out == "".join("%s (-) = %s\n" % (t, h.lower()) for t, h in zip(tags, ABC)), out
-    code, out, _ = Run(["-a", "sha256", "-a", "MD5", "-a", "sha-256", "--text", "abc"])
+    code, out, _ = Run(["-a", "sha256", "-a", "MD5", "-a", "sha-256", "--string", "abc"])
     assert out == "%s  abc\n%s  abc\n" % (ABC[10].lower(), ABC[7].lower()), out
 
 
@@ -329,8 +329,9 @@ def TestProgressLineOnATerminal(work):
 
 
 def TestHelpAndManPageNameEveryOption(work):
-    options = ["-a", "--algorithm", "--tag", "--uppercase", "--text", "-c", "--check", "--ignore-missing",
-               "--quiet", "--status", "--strict", "-w", "--warn", "-h", "--help", "--version"]
+    options = ["-a", "--algorithm", "--tag", "--uppercase", "--string", "-r", "--recursive", "-b", "--binary", "-t",
+               "--text", "-c", "--check", "--ignore-missing", "--quiet", "--status", "--strict", "-w", "--warn",
+               "-h", "--help", "--version"]
     code, help, err = Run(["--help"])
     assert code == 0 and err == ""
     manPage = open(os.path.join(os.path.dirname(__file__), "..", "..", "tools", "mhcalc", "mhcalc.1")).read()
@@ -343,13 +344,106 @@ def TestHelpAndManPageNameEveryOption(work):
 
 
 def TestUsageErrors(work):
-    cases = [["--text"], ["--bogus"], ["-a"], ["-a", "sha512"], ["--strict", "x"], ["-w"], ["--quiet"],
+    cases = [["--string"], ["--bogus"], ["-a"], ["-a", "sha512"], ["--strict", "x"], ["-w"], ["--quiet"],
              ["--status"], ["--ignore-missing"], ["-c", "--tag"], ["-c", "--uppercase"], ["-c", "-a", "md5", "-a", "sha1"],
-             ["-c", "-a", "all"], ["-c", "--text", "abc"], ["--tag=x"]]
+             ["-c", "-a", "all"], ["-c", "--string", "abc"], ["--tag=x"], ["--text=x"], ["-b", "-c", "x"],
+             ["-c", "--text", "x"], ["-c", "-r", "x"], ["--tag", "-t", "x"], ["--recursive=x"]]
     for args in cases:
         code, out, err = Run(args)
         assert code == 2, "exit code %d for %r" % (code, args)
         assert out == "" and err.startswith("mhcalc: "), (args, err)
+
+
+def TestTextAndBinaryModesAsCoreutils(work):
+    """-t/--text and -b/--binary take no value and read the bytes as they are,
+    so a script moved from sha256sum prints what it printed: "--text FILE" is
+    the file's hash, -b marks the name with '*', the last of the two counts."""
+    names = TRICKY_NAMES + ["--text"]
+    MakeFiles(work, names, 14)
+    for modes in (["-t"], ["--text"], ["-b"], ["--binary"], ["-b", "-t"], ["-t", "--binary"], ["--tag", "-b"]):
+        for algorithm, peer in (("sha256", "sha256sum"), ("md5", "md5sum")):
+            args = modes + ["--", *names]
+            mine = Run(["-a", algorithm] + args, cwd=work)
+            theirs = RunCommand([peer] + args, cwd=work)
+            assert mine == theirs and mine[0] == 0, "%r\nmhcalc: %r\npeer:   %r" % (modes, mine, theirs)
+
+
+# A tree whose walk order a reader can check by eye: letters in either case
+# together, a subfolder's files where its name stands, '/' before any other
+# character, then bytes (so code points) for the rest.
+WALKED_TREE = ["top/a/Y/q", "top/a/y1", "top/a/z", "top/a b/x", "top/A.txt", "top/a.txt", "top/b.txt",
+               "top/back\\slash", "top/c.txt", "top/new\nline", "top/Z", "top/\u00e9t\u00e9",
+               "top/\u65e5\u672c/\u30c7\u30fc\u30bf.txt"]
+
+
+def MakeTree(work, paths, seed):
+    generator = random.Random(seed)
+    for path in paths:
+        os.makedirs(os.path.join(work, os.path.dirname(path)), exist_ok=True)
+        with open(os.path.join(work, path), "wb") as f:
+            f.write(generator.randbytes(generator.choice([0, 5, 70000])))
+
+
+def TestRecursiveWalksInTheOrderOfNames(work):
+    """-r hashes every file under a folder, in the order above, named from the
+    folder as given: byte for byte what the peer prints when given the files
+    in that order, in each output form; an empty folder adds nothing."""
+    MakeTree(work, WALKED_TREE, 15)
+    os.makedirs(os.path.join(work, "top", "C", "empty"))
+    for ours, peer in ((["-a", "sha256"], ["sha256sum"]), (["--tag", "-a", "md5"], ["md5sum", "--tag"]),
+                       (["-a", "sha1", "-b"], ["sha1sum", "-b"])):
+        for given, shown in (("top", WALKED_TREE), ("top/", WALKED_TREE), ("./top", ["./" + p for p in WALKED_TREE])):
+            mine = Run(ours + ["-r", given], cwd=work)
+            theirs = RunCommand(peer + ["--"] + shown, cwd=work)
+            assert mine == theirs and mine[0] == 0, "%r %s\nmhcalc: %r\npeer:   %r" % (ours, given, mine, theirs)
+    # The eleven results in blocks, inputs in the same order.
+    code, out, err = Run(["-r", "top"], cwd=work)
+    assert (code, err) == (0, ""), err
+    assert [line[7:] for line in out.split("\n") if line.startswith("Input: ")] == [
+        p.split("\n")[0].encode().decode("latin-1") for p in WALKED_TREE], out
+    # Files and folders mixed on the command line keep its order; a file is a file with -r too.
+    code, out, err = Run(["-r", "-a", "sha256", "top/b.txt", "top/a", "top/A.txt"], cwd=work)
+    peer = RunCommand(["sha256sum", "top/b.txt", "top/a/Y/q", "top/a/y1", "top/a/z", "top/A.txt"], cwd=work)
+    assert (code, out, err) == peer, (out, peer)
+
+
+def TestRecursiveLeavesLinksPipesAndLoops(work):
+    """Links found in a walk are not followed (one that loops back to its own
+    folder, one to a file outside), a pipe is not opened: each is said on
+    stderr where the walk meets it, and the run goes on and succeeds. A link
+    named on the command line is the user's own: it is followed."""
+    MakeTree(work, ["top/a.txt", "top/sub/b.txt", "outside/secret"], 16)
+    os.symlink("..", os.path.join(work, "top/sub/loop"))
+    os.symlink("../outside/secret", os.path.join(work, "top/c-link"))
+    os.mkfifo(os.path.join(work, "top/pipe"))
+    code, out, err = Run(["-r", "-a", "sha256", "top"], cwd=work)
+    assert code == 0, (code, err)
+    assert out == RunCommand(["sha256sum", "top/a.txt", "top/sub/b.txt"], cwd=work)[1], out
+    assert err == ("mhcalc: top/c-link: symbolic link, not followed\n"
+                   "mhcalc: top/pipe: not a regular file, not opened\n"
+                   "mhcalc: top/sub/loop: symbolic link, not followed\n"), err
+    os.symlink("top/sub", os.path.join(work, "given"))
+    code, out, err = Run(["-r", "-a", "sha256", "given"], cwd=work)
+    assert (code, out) == (0, RunCommand(["sha256sum", "given/b.txt"], cwd=work)[1]), (code, out)
+    assert err == "mhcalc: given/loop: symbolic link, not followed\n", err
+
+
+def TestRecursiveGoesOnPastAFolderItCannotRead(work):
+    """A folder that cannot be listed is named with the system's reason, the
+    rest of the walk is hashed, and the run fails; without -r a folder is an
+    error as in coreutils."""
+    MakeTree(work, ["top/a.txt", "top/locked/hidden", "top/z.txt"], 17)
+    os.chmod(work, 0o755)
+    for folder in ("top", "top/locked"):
+        os.chmod(os.path.join(work, folder), 0o755)
+    os.chmod(os.path.join(work, "top/locked"), 0)
+    user = "nobody" if os.geteuid() == 0 else None
+    code, out, err = Run(["-r", "-a", "md5", "top"], cwd=work, user=user)
+    assert code == 1, code
+    assert out == RunCommand(["md5sum", "top/a.txt", "top/z.txt"], cwd=work)[1], out
+    assert err == "mhcalc: top/locked: Permission denied\n", err
+    code, out, err = Run(["-a", "md5", "top"], cwd=work)
+    assert (code, out, err) == (1, "", "mhcalc: top: Is a directory\n"), (code, out, err)
 
 
 if __name__ == "__main__":

@@ -154,7 +154,7 @@ TEST(SecondReading, FileChangedBetweenTheReadings)
         WriteAll(path, original);
         GatedFile gated;
         int error = 0;
-        ASSERT_TRUE(OpenInput(path.c_str(), &gated.file, &error)) << error;
+        ASSERT_TRUE(OpenInput(path.c_str(), false, &gated.file, &error)) << error;
         ASSERT_TRUE(gated.file.regular);
         HashJobSettings settings = {};
         settings.read = Read;

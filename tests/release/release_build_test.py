@@ -8,7 +8,7 @@ usage: release_build_test.py SOURCE_ROOT PROGRAM.exe RESULT.xml
 PROGRAM.exe is the one the calling tree built; the two comparison builds copy
 the sources (the committed files and any new ones git does not ignore) into
 two temporary folders of different depths and build only the program there.
-Each build's section sizes go to the test log.
+Each build's section and resource sizes go to the test log.
 """
 import os
 import shutil
@@ -84,10 +84,34 @@ def SectionAt(image, offset):
     return "the headers"
 
 
+RESOURCE_TYPES = {2: "bitmap", 3: "icon image", 5: "dialog", 10: "data", 14: "icon", 16: "version", 24: "manifest"}
+
+
+def Resources(image):
+    """(type, identifier, size) of each resource in a PE image: the leaves of
+    the .rsrc section's directory tree (type, identifier, language)."""
+    start = next(offset for name, offset, _ in Sections(image) if name == ".rsrc")
+    found = []
+
+    def Walk(directory, path):
+        named, numbered = struct.unpack_from("<HH", image, start + directory + 12)
+        for i in range(named + numbered):
+            key, target = struct.unpack_from("<II", image, start + directory + 16 + 8 * i)
+            if target & 0x80000000:
+                Walk(target & 0x7FFFFFFF, path + [key])
+            else:
+                found.append((RESOURCE_TYPES.get(path[0], path[0]), path[1],
+                              struct.unpack_from("<I", image, start + target + 4)[0]))
+    Walk(0, [])
+    return found
+
+
 def PrintSections(title, image):
     print("%s: %d bytes" % (title, len(image)))
     for name, _, size in Sections(image):
         print("  %-8s %7d" % (name, size))
+    for kind, identifier, size in Resources(image):
+        print("  resource %s %s: %d" % (kind, identifier, size))
 
 
 def CheckIdentical(results, first, second):

@@ -2,7 +2,7 @@
 #include <stdio.h>
 #include "icon_art.h"
 
-static uint8_t IconFile[IconFileLength];
+static uint8_t IconFile[IconFileCapacity];
 
 int main(int argc, char** argv)
 {
@@ -10,9 +10,13 @@ int main(int argc, char** argv)
         fprintf(stderr, "usage: iconart FILE.ico\n");
         return 2;
     }
-    DrawProgramIcon(IconFile);
+    size_t length = DrawProgramIcon(IconFile);
+    if (length == 0) {
+        fprintf(stderr, "iconart: zlib could not compress the picture\n");
+        return 1;
+    }
     FILE* output = fopen(argv[1], "wb");
-    if (output == NULL || fwrite(IconFile, 1, IconFileLength, output) != IconFileLength || fclose(output) != 0) {
+    if (output == NULL || fwrite(IconFile, 1, length, output) != length || fclose(output) != 0) {
         perror(argv[1]);
         return 1;
     }

@@ -222,7 +222,7 @@ static bool CheckOneList(const char* list, const CheckOptions* options, Checksum
     run.listName = QuoteName(standardInput ? "standard input" : list);
     InputFile input;
     int error = 0;
-    if (!OpenInput(list, &input, &error)) {
+    if (!OpenInput(list, false, &input, &error)) {
         PrintError(run.listName, strerror(error));
         return false;
     }

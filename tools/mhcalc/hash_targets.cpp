@@ -107,7 +107,7 @@ static void Start(RunningTarget* running, HashTarget* target, EndSignal* signal)
         settings.expectedSize = target->textLength;
     } else {
         int error = 0;
-        if (!OpenInput(target->path, &running->file, &error)) {
+        if (!OpenInput(target->path, target->walked, &running->file, &error)) {
             target->outcome = HashOutcomeOpenFailed;
             target->error = error;
             running->ended = true;

@@ -25,6 +25,8 @@ struct HashTarget {
     const uint8_t* text;
     size_t textLength;
     uint32_t rows;
+    // Found in a walk of a folder: opened only as a regular file, never through a link.
+    bool walked;
     // Filled in before the target is reported.
     HashOutcome outcome;
     int error;               // errno of a failed open or read, or InputChangedError

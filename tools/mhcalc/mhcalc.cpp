@@ -3,8 +3,9 @@
 //   mhcalc [FILE...]              each input's eleven results, labelled as in the saved report
 //   mhcalc -a ALGO [FILE...]      "hash  name" lines that md5sum -c and sha256sum -c read
 //   mhcalc -c [CHECKSUM_FILE...]  verifies what checksum files or saved reports list
-// Inputs may be mixed with --text STRING; a bad one is reported on stderr and the rest still run.
-#include <ctype.h>
+//   mhcalc -r -a ALGO DIR...      the same for every file in the folders, in the order of their names
+// Inputs may be mixed with --string STRING; a bad one is reported on stderr and the rest still run.
+#include <errno.h>
 #include <stdio.h>
 #include <string.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include "hash_targets.h"
 #include "names.h"
 #include "program_version.h"
+#include "walk_folders.h"
 
 enum { ExitOk = 0, ExitFailed = 1, ExitUsage = 2 };
 enum ParseResult { Parsed, HelpShown, BadUsage };   // HelpShown: --help or --version answered
@@ -33,7 +35,11 @@ static const char UsageText[] =
     "                        crc32b md2 md4 md5 sha0 sha1 sha256, or all\n"
     "      --tag             print BSD lines \"ALGO (name) = hash\" (all eleven without -a)\n"
     "      --uppercase       print the hash lines in upper case (all eleven without -a)\n"
-    "      --text STRING     hash the bytes of STRING, as given, in place of a file\n"
+    "  -r, --recursive       hash the files in each FILE that is a folder, and in its\n"
+    "                        folders, in the order of their names (see below)\n"
+    "      --string STRING   hash the bytes of STRING, as given, in place of a file\n"
+    "  -b, --binary          mark the lines \"hash *name\", as coreutils does in binary mode\n"
+    "  -t, --text            mark them \"hash  name\" (the default); both read bytes as they are\n"
     "  -c, --check           read checksums from the CHECKSUM_FILEs and check them:\n"
     "                        coreutils lines \"hash  name\" or \"hash *name\", BSD lines\n"
     "                        \"ALGO (name) = hash\", SFV lines \"name CRC32\", or a saved\n"
@@ -57,17 +63,25 @@ static const char UsageText[] =
     "UTF-8 or UTF-16 after a byte-order mark; a listed name that is a device or a\n"
     "pipe is not opened. When standard error is a terminal, an input that takes\n"
     "more than a second shows its progress there.\n"
+    "With -r, a folder's entries are taken in the order of their names (letters in\n"
+    "either case together, then byte by byte), a subfolder's files where the\n"
+    "subfolder stands, and named from the FILE given (dir/sub/name); links and\n"
+    "devices found there are not followed or opened. Without -r a folder is an error.\n"
     "Exit status: 0 when every input was read (and, with -c, every listed file was\n"
     "read and matched); 1 otherwise; 2 for a usage error.\n";
 
 struct Operand {
-    bool text;               // --text STRING rather than a file
+    bool text;               // --string STRING rather than a file
     const char* value;
 };
 
+// How -b and -t mark coreutils lines: the last of them given counts.
+enum ReadingMode { ModeUnsaid, ModeText, ModeBinary };
+
 struct Options {
     std::vector<int> rows;   // -a, in the order given, each once
-    bool check, tag, uppercase;
+    bool check, tag, uppercase, recursive;
+    ReadingMode mode;
     const char* checkOnlyName;  // the last option given that only -c takes, or NULL
     CheckOptions checkOptions;
     std::vector<Operand> operands;
@@ -98,7 +112,7 @@ static bool AddAlgorithm(Options* options, const char* name)
 
 static bool TakesValue(const std::string& name)
 {
-    return name == "-a" || name == "--algorithm" || name == "--text";
+    return name == "-a" || name == "--algorithm" || name == "--string";
 }
 
 // One option and, for those that take one, its value.
@@ -116,8 +130,14 @@ static ParseResult ApplyOption(const std::string& name, const char* value, Optio
     } else if (name == "-a" || name == "--algorithm") {
         if (!AddAlgorithm(options, value))
             return UsageError(std::string("unknown algorithm '") + value + "'");
-    } else if (name == "--text") {
+    } else if (name == "--string") {
         options->operands.push_back({true, value});
+    } else if (name == "-t" || name == "--text") {
+        options->mode = ModeText;
+    } else if (name == "-b" || name == "--binary") {
+        options->mode = ModeBinary;
+    } else if (name == "-r" || name == "--recursive") {
+        options->recursive = true;
     } else if (name == "--tag") {
         options->tag = true;
     } else if (name == "--uppercase") {
@@ -195,23 +215,36 @@ static ParseResult ValidateOptions(Options* options)
             return UsageError("--tag and --uppercase are for printing, not for -c");
         if (options->rows.size() > 1)
             return UsageError("-c takes at most one -a");
+        if (options->mode != ModeUnsaid)
+            return UsageError("the --binary and --text options are meaningless when verifying checksums");
+        if (options->recursive)
+            return UsageError("--recursive is for printing, not for -c");
         for (const Operand& operand : options->operands)
             if (operand.text)
-                return UsageError("--text is for printing, not for -c");
+                return UsageError("--string is for printing, not for -c");
         options->checkOptions.forcedRow = options->rows.empty() ? NoDigestRow : options->rows[0];
     } else if (options->checkOnlyName != NULL) {
         return UsageError(std::string(options->checkOnlyName) + " is meaningful only with -c");
+    } else if (options->tag && options->mode == ModeText) {
+        return UsageError("--tag does not support --text mode");
     }
     if (options->operands.empty())
         options->operands.push_back({false, "-"});
     return Parsed;
 }
 
+// Inputs are hashed in batches, so a walk of any size holds one batch of
+// targets at a time; a batch ends early where a walk has something to say.
+enum { BatchTargets = 256 };
+
 struct PrintRun {
     const Options* options;
     bool lines;              // checksum lines rather than labelled blocks
     bool anyBlock;
     bool failed;
+    uint32_t rows;
+    std::vector<HashTarget> batch;
+    std::vector<std::string> names;   // of the batch's inputs, as given or as the walk names them
 };
 
 // "Input: " and the name, then one line per result with the report's
@@ -227,64 +260,119 @@ static void PrintBlock(PrintRun* run, const char* name, const HashTarget* target
         printf("%-10s: %s\n", DigestTable[row].name, target->hex[row]);
 }
 
-// "hash  name" or "TAG (name) = hash"; a name with a backslash or a line break
-// is escaped, and the line then starts with a backslash.
-static void PrintLines(const PrintRun* run, const char* name, const HashTarget* target)
+// "hash  name", "hash *name" or "TAG (name) = hash", escaped as the
+// algorithm's own tool escapes a name.
+static void PrintLines(const PrintRun* run, const std::string& name, const HashTarget* target)
 {
-    std::string shown = name;
-    bool escape = NameNeedsEscape(shown);
-    if (escape)
-        shown = EscapeName(shown);
-    for (int row : run->options->rows) {
-        std::string hex = target->hex[row];
-        if (!run->options->uppercase)
-            for (char& c : hex)
-                c = (char)tolower((unsigned char)c);
-        const char* mark = escape ? "\\" : "";
-        if (run->options->tag)
-            printf("%s%s (%s) = %s\n", mark, DigestTagName(row), shown.c_str(), hex.c_str());
-        else
-            printf("%s%s  %s\n", mark, hex.c_str(), shown.c_str());
+    const Options* options = run->options;
+    ChecksumLineStyle style = options->tag ? StyleBsd : StyleCoreutils;
+    unsigned flags = (options->uppercase ? LineUppercase : 0) | (options->mode == ModeBinary ? LineBinaryMark : 0);
+    std::vector<char> line(ChecksumLineCapacity(name.size()) + 1);
+    for (int row : options->rows) {
+        size_t length = FormatChecksumLine(style, row, target->hex[row], name.data(), name.size(), flags, line.data());
+        line[length] = '\n';
+        fwrite(line.data(), 1, length + 1, stdout);
     }
 }
 
 static void OnInputHashed(void* context, HashTarget* target, size_t index)
 {
     PrintRun* run = static_cast<PrintRun*>(context);
-    const Operand& operand = run->options->operands[index];
+    const std::string& name = run->names[index];
     if (target->outcome != HashOutcomeDone) {
-        fprintf(stderr, "mhcalc: %s: %s\n", QuoteName(operand.value).c_str(), DescribeInputError(target->error));
+        fprintf(stderr, "mhcalc: %s: %s\n", QuoteName(name).c_str(), DescribeInputError(target->error));
         run->failed = true;
         return;
     }
     if (run->lines)
-        PrintLines(run, operand.value, target);
+        PrintLines(run, name, target);
     else
-        PrintBlock(run, operand.value, target);
+        PrintBlock(run, name.c_str(), target);
+}
+
+static void HashBatch(PrintRun* run)
+{
+    for (size_t i = 0; i < run->batch.size(); i++)
+        if (run->batch[i].text == NULL)
+            run->batch[i].path = run->names[i].c_str();
+    HashTargetsInOrder(run->batch.data(), run->batch.size(), isatty(STDERR_FILENO) != 0, OnInputHashed, run);
+    run->batch.clear();
+    run->names.clear();
+}
+
+static void AddInput(PrintRun* run, const std::string& name, const char* text, bool walked)
+{
+    HashTarget target = HashTarget();
+    if (text != NULL) {
+        target.text = reinterpret_cast<const uint8_t*>(text);
+        target.textLength = strlen(text);
+    }
+    target.rows = run->rows;
+    target.walked = walked;
+    run->batch.push_back(target);
+    run->names.push_back(name);
+    if (run->batch.size() == BatchTargets)
+        HashBatch(run);
+}
+
+// What a walk found that is not a file to hash: links, devices and a folder
+// met again are only said; a folder whose files are not all hashed fails the run.
+static void ReportWalkEntry(PrintRun* run, const WalkedEntry& entry)
+{
+    std::string name = QuoteName(std::string(entry.name, entry.nameLength));
+    const char* said = NULL;
+    switch (entry.kind) {
+    case WalkLink: said = "symbolic link, not followed"; break;
+    case WalkSpecial: said = "not a regular file, not opened"; break;
+    case WalkLooped: said = "a folder that it lies in, not walked again"; break;
+    case WalkUnlisted: said = strerror(int(entry.error)); break;
+    case WalkTooLarge: said = "more entries than mhcalc keeps at once, not walked"; break;
+    default: said = "a name in this folder is longer than a path may be, not hashed"; break;
+    }
+    fprintf(stderr, "mhcalc: %s: %s\n", name.c_str(), said);
+    run->failed = run->failed || (entry.kind >= WalkUnlisted && entry.kind != WalkLooped);
+}
+
+static void HashFolder(PrintRun* run, const char* folder)
+{
+    FolderWalk* walk = StartFolderWalk(folder, ListFolderEntries, NULL);
+    if (walk == NULL) {
+        fprintf(stderr, "mhcalc: %s: %s\n", QuoteName(folder).c_str(), strerror(ENOMEM));
+        run->failed = true;
+        return;
+    }
+    WalkedEntry entry;
+    while (NextWalkEntry(walk, &entry)) {
+        if (entry.kind == WalkFile) {
+            AddInput(run, std::string(entry.name, entry.nameLength), NULL, true);
+            continue;
+        }
+        // What was found before it is printed before it is said.
+        HashBatch(run);
+        fflush(stdout);
+        ReportWalkEntry(run, entry);
+    }
+    EndFolderWalk(walk);
 }
 
 static int PrintDigests(Options* options)
 {
-    PrintRun run = {options, options->tag || options->uppercase || !options->rows.empty(), false, false};
+    PrintRun run = {options, options->tag || options->uppercase || !options->rows.empty(), false, false, 0, {}, {}};
     if (run.lines && options->rows.empty())
         AddAlgorithm(options, "all");
-    uint32_t rows = 0;
     for (int row : options->rows)
-        rows |= 1u << row;
+        run.rows |= 1u << row;
     if (!run.lines)
-        rows = AllDigestRows;
-    std::vector<HashTarget> targets(options->operands.size(), HashTarget());
-    for (size_t i = 0; i < targets.size(); i++) {
-        const Operand& operand = options->operands[i];
-        if (operand.text) {
-            targets[i].text = reinterpret_cast<const uint8_t*>(operand.value);
-            targets[i].textLength = strlen(operand.value);
-        } else {
-            targets[i].path = operand.value;
-        }
-        targets[i].rows = rows;
+        run.rows = AllDigestRows;
+    for (const Operand& operand : options->operands) {
+        if (operand.text)
+            AddInput(&run, operand.value, operand.value, false);
+        else if (options->recursive && IsFolder(operand.value))
+            HashFolder(&run, operand.value);
+        else
+            AddInput(&run, operand.value, NULL, false);
     }
-    HashTargetsInOrder(targets.data(), targets.size(), isatty(STDERR_FILENO) != 0, OnInputHashed, &run);
+    HashBatch(&run);
     return run.failed ? ExitFailed : ExitOk;
 }
 

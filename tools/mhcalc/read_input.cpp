@@ -5,10 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-bool OpenInput(const char* path, InputFile* input, int* error)
+bool OpenInput(const char* path, bool walked, InputFile* input, int* error)
 {
-    input->standardInput = strcmp(path, "-") == 0;
-    input->fd = input->standardInput ? STDIN_FILENO : open(path, O_RDONLY | O_CLOEXEC);
+    // Opening a pipe would wait for a writer; a regular file reads the same either way.
+    int walkedFlags = walked ? O_NOFOLLOW | O_NONBLOCK : 0;
+    input->standardInput = !walked && strcmp(path, "-") == 0;
+    input->fd = input->standardInput ? STDIN_FILENO : open(path, O_RDONLY | O_CLOEXEC | walkedFlags);
     input->size = 0;
     input->regular = false;
     if (input->fd < 0) {
@@ -21,6 +23,8 @@ bool OpenInput(const char* path, InputFile* input, int* error)
         failure = errno;
     else if (S_ISDIR(info.st_mode))
         failure = EISDIR;
+    else if (walked && !S_ISREG(info.st_mode))
+        failure = ENODEV;
     else if (S_ISREG(info.st_mode)) {
         input->regular = true;
         input->size = (uint64_t)info.st_size;

@@ -14,8 +14,10 @@ struct InputFile {
 };
 
 // Opens `path` ("-" is standard input) for reading; a folder is refused with
-// EISDIR. On failure returns false with the errno in *error.
-bool OpenInput(const char* path, InputFile* input, int* error);
+// EISDIR. A file found in a walk (`walked`) is opened only as a regular file,
+// not through a link (ELOOP) and never as a pipe or a device, whatever took
+// its place since it was listed. On failure returns false with the errno in *error.
+bool OpenInput(const char* path, bool walked, InputFile* input, int* error);
 void CloseInput(InputFile* input);
 
 // A HashReadFunction over an InputFile: fills `capacity` bytes but at the end.
