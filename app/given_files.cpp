@@ -4,9 +4,8 @@
 #include "app_state.h"
 #include "balloon.h"
 #include "digest_panel.h"
+#include "list_window.h"
 #include "resource_ids.h"
-
-static const wchar_t OthersTitle[] = L"Only the first file was hashed";
 
 // The full path of a given one, into SharedPathBuffer; 0, or why it cannot be
 // opened: too long for the Input box, or a device rather than a file. The
@@ -29,17 +28,17 @@ void HashGivenFiles(HWND window, const GivenFiles* files)
 {
     if (files == NULL || files->count == 0)
         return;
+    DWORD attributes = GetFileAttributesW(files->paths[0]);
+    if (files->count > 1 || (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))) {
+        ShowListWindow(window, files->paths, files->count);
+        return;
+    }
     DWORD refusal = TakeGivenPath(files->paths[0]);
     if (refusal != 0) {
         ShowFileRefusal(window, files->paths[0], refusal);
         return;
     }
-    if (!RefreshDigestsFromFile(window) || files->count == 1)
-        return;
-    wchar_t text[64];
-    wsprintfW(text, files->count == 2 ? L"%u more file was not hashed." : L"%u more files were not hashed.",
-              files->count - 1);
-    ShowBalloon(window, IDC_INPUT, BalloonProblem, TTI_INFO, OthersTitle, text);
+    RefreshDigestsFromFile(window);
 }
 
 void HashDroppedFiles(HWND window, HDROP drop)

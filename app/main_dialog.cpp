@@ -15,17 +15,22 @@
 #include "system_menu.h"
 #include "typed_text_notice.h"
 
-// The record without its three trailing extension fields, no owner, no filter
-// and no flags; the chosen path lands in SharedPathBuffer.
+// Room for several files chosen together: their folder, then each name.
+enum { ChosenFilesCapacity = 1 << 16 };
+static wchar_t ChosenFiles[ChosenFilesCapacity];
+
+// The record without its three trailing extension fields, no owner and no
+// filter; one file or several may be chosen. The last path read from the
+// Input line is the name it starts with.
 static OPENFILENAMEW OpenFileRecord = {
     OPENFILENAME_SIZE_VERSION_400W,  // lStructSize
     NULL, NULL,                      // hwndOwner, hInstance
     NULL, NULL, 0, 0,                // lpstrFilter, lpstrCustomFilter, nMaxCustFilter, nFilterIndex
-    SharedPathBuffer,                // lpstrFile
-    SharedTextCapacity,              // nMaxFile
+    ChosenFiles,                     // lpstrFile
+    ChosenFilesCapacity,             // nMaxFile
     NULL, 0,                         // lpstrFileTitle, nMaxFileTitle
     NULL, NULL,                      // lpstrInitialDir, lpstrTitle
-    0,                               // Flags
+    OFN_EXPLORER | OFN_ALLOWMULTISELECT,  // Flags
     0, 0,                            // nFileOffset, nFileExtension
     NULL, 0, NULL, NULL,             // lpstrDefExt, lCustData, lpfnHook, lpTemplateName
     NULL, 0, 0,                      // pvReserved, dwReserved, FlagsEx: beyond lStructSize
@@ -53,10 +58,54 @@ static void OnInitDialog(HWND window, const GivenFiles* files)
         PostMessageW(window, HashGivenFilesMessage, 0, reinterpret_cast<LPARAM>(files));
 }
 
+// Several files chosen together come as their folder and then each name:
+// they go to the list window as dropped ones do.
+static void HashChosenFiles(HWND window)
+{
+    const wchar_t* folder = ChosenFiles;
+    size_t folderLength = wcslen(folder);
+    uint32_t count = 0;
+    size_t units = 0;
+    for (const wchar_t* name = folder + folderLength + 1; *name != L'\0'; name += wcslen(name) + 1) {
+        count++;
+        units += folderLength + 1 + wcslen(name) + 1;
+    }
+    HANDLE heap = GetProcessHeap();
+    wchar_t** paths = static_cast<wchar_t**>(HeapAlloc(heap, 0, count * sizeof(wchar_t*) + units * sizeof(wchar_t)));
+    if (paths == NULL) {
+        ShowFileRefusal(window, L"", ERROR_NOT_ENOUGH_MEMORY);
+        return;
+    }
+    wchar_t* next = reinterpret_cast<wchar_t*>(paths + count);
+    uint32_t index = 0;
+    for (const wchar_t* name = folder + folderLength + 1; *name != L'\0'; name += wcslen(name) + 1) {
+        paths[index++] = next;
+        wcscpy(next, folder);
+        if (folderLength > 0 && folder[folderLength - 1] != L'\\')
+            wcscat(next, L"\\");
+        wcscat(next, name);
+        next += wcslen(next) + 1;
+    }
+    GivenFiles files = {paths, count};
+    HashGivenFiles(window, &files);
+    HeapFree(heap, 0, paths);
+}
+
 static void OnBrowse(HWND window)
 {
-    if (GetOpenFileNameW(&OpenFileRecord))
+    lstrcpynW(ChosenFiles, SharedPathBuffer, SharedTextCapacity);
+    ChosenFiles[lstrlenW(ChosenFiles) + 1] = L'\0';
+    if (!GetOpenFileNameW(&OpenFileRecord))
+        return;
+    WORD nameStart = OpenFileRecord.nFileOffset;
+    if (nameStart > 0 && ChosenFiles[nameStart - 1] == L'\0') {
+        HashChosenFiles(window);
+    } else if (lstrlenW(ChosenFiles) >= SharedTextCapacity) {
+        ShowFileRefusal(window, ChosenFiles, ERROR_FILENAME_EXCED_RANGE);
+    } else {
+        lstrcpyW(SharedPathBuffer, ChosenFiles);
         RefreshDigestsFromFile(window);
+    }
 }
 
 // A report written while a file is hashed would hold its progress.

@@ -38,6 +38,7 @@ bool AddRow(RowBlock** block, const wchar_t* name, uint32_t nameLength, uint8_t 
     row.algorithm = algorithm;
     row.state = RowWaiting;
     row.percent = RowNoPercent;
+    row.size = 0;
     row.detail = 0;
     memcpy(grown->names + grown->namesUsed, name, nameLength * sizeof(wchar_t));
     grown->namesUsed += nameLength;

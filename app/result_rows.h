@@ -18,6 +18,7 @@ struct ResultRow {
     uint8_t state;           // the caller's verdict, or RowWaiting
     uint8_t percent;         // of its file while it is hashed, or RowNoPercent
     uint8_t detail;          // the caller's more about the verdict
+    uint64_t size;           // of a listed file, where the caller knows it
 };
 
 // Rows first .. first + count - 1, with their names (UTF-16, one after the other).

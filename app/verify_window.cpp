@@ -9,6 +9,7 @@
 #include "listed_name.h"
 #include "resource_ids.h"
 #include "result_rows.h"
+#include "results_list.h"
 
 enum { VerifyPathCapacity = 4096 };          // UTF-16 units of a path, NUL included
 enum { SummaryCapacity = 2048 };
@@ -68,17 +69,12 @@ static void ResultText(const ResultRow& row, int64_t secondsLeft, wchar_t* text,
 static void OnGetRowText(NMLVDISPINFOW* info)
 {
     LVITEMW& item = info->item;
-    if (!(item.mask & LVIF_TEXT) || item.cchTextMax <= 0)
-        return;
     const wchar_t* name;
     const ResultRow* row = FindRow(&Verify.rows, uint32_t(item.iItem), &name);
-    item.pszText[0] = L'\0';
     if (row == NULL)
         return;
     if (item.iSubItem == NameColumn) {
-        int length = int(row->nameLength) < item.cchTextMax - 1 ? int(row->nameLength) : item.cchTextMax - 1;
-        memcpy(item.pszText, name, length * sizeof(wchar_t));
-        item.pszText[length] = L'\0';
+        ShowRowName(&item, name, row->nameLength);
     } else if (item.iSubItem == AlgorithmColumn) {
         MultiByteToWideChar(CP_ACP, 0, ChecksumAlgorithms[row->algorithm].shown, -1, item.pszText, item.cchTextMax);
     } else {
@@ -104,15 +100,7 @@ static int AppendUnsupported(wchar_t* summary, int length)
 
 static int AppendReason(wchar_t* summary, int length, DWORD error)
 {
-    int room = SummaryCapacity - length;
-    int written = int(FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, NULL, error, 0,
-                                     summary + length, room, NULL));
-    if (written == 0)
-        written = wsprintfW(summary + length, L"error %u", error);
-    length += written;
-    while (length > 0 && (summary[length - 1] == L'\n' || summary[length - 1] == L'\r' || summary[length - 1] == L' '))
-        summary[--length] = L'\0';
-    return length;
+    return AppendSystemReason(summary, length, SummaryCapacity, error);
 }
 
 // The finished check in one line: what was listed and how it went, then what
@@ -267,7 +255,6 @@ static void Fit(HWND list, UINT message, const void* text, int padding, int* wid
 static void AddColumns(HWND window)
 {
     HWND list = GetDlgItem(window, IDC_VERIFY_LIST);
-    SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
     RECT padding = {0, 0, 8, 0};
     MapDialogRect(window, &padding);
     int widths[ColumnCount] = {};
@@ -291,13 +278,7 @@ static void AddColumns(HWND window)
     int rest = inside.right - GetSystemMetrics(SM_CXVSCROLL) - widths[AlgorithmColumn] - widths[ResultColumn];
     if (rest > widths[NameColumn])
         widths[NameColumn] = rest;
-    for (int column = 0; column < ColumnCount; column++) {
-        LVCOLUMNW entry = {};
-        entry.mask = LVCF_TEXT | LVCF_WIDTH;
-        entry.cx = widths[column];
-        entry.pszText = const_cast<wchar_t*>(ColumnTitles[column]);
-        SendMessageW(list, LVM_INSERTCOLUMNW, column, reinterpret_cast<LPARAM>(&entry));
-    }
+    AddResultColumns(list, ColumnTitles, widths, ColumnCount);
 }
 
 // The window shows at once; the list is read and checked by the worker.
@@ -323,27 +304,11 @@ static void CloseVerify(HWND window)
     EndDialog(window, 0);
 }
 
-static INT_PTR OnNotify(HWND window, NMHDR* header)
-{
-    if (header->idFrom != IDC_VERIFY_LIST)
-        return 0;
-    if (header->code == LVN_GETDISPINFOW) {
-        OnGetRowText(reinterpret_cast<NMLVDISPINFOW*>(header));
-        return 1;
-    }
-    if (header->code == LVN_ODFINDITEMW) {
-        // Typing a name does not search the rows.
-        SetWindowLongPtrW(window, DWLP_MSGRESULT, -1);
-        return 1;
-    }
-    return 0;
-}
-
 static INT_PTR CALLBACK VerifyDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_INITDIALOG:         OnInitVerify(window, reinterpret_cast<const wchar_t*>(lParam));        return 0;
-    case WM_NOTIFY:             return OnNotify(window, reinterpret_cast<NMHDR*>(lParam));
+    case WM_NOTIFY:             return AnswerListNotice(window, reinterpret_cast<NMHDR*>(lParam), IDC_VERIFY_LIST, OnGetRowText);
     case WM_APP_CHECK_ROWS:     OnRows(window, wParam, reinterpret_cast<RowBlock*>(lParam));            return 1;
     case WM_APP_CHECK_VERDICTS: OnVerdicts(window, wParam, reinterpret_cast<CheckProgress*>(lParam), false); return 1;
     case WM_APP_CHECK_ENDED:    OnVerdicts(window, wParam, reinterpret_cast<CheckProgress*>(lParam), true);  return 1;

@@ -48,3 +48,15 @@
 #define IDC_VERIFY_FILE 1301
 #define IDC_VERIFY_LIST 1302
 #define IDC_VERIFY_SUMMARY 1303
+
+// The list window: many files hashed at once, saved as a checksum file.
+#define IDD_LIST 1400
+#define IDC_LIST_FOLDER 1401
+#define IDC_LIST_LIST 1402
+#define IDC_LIST_SUMMARY 1403
+#define IDC_LIST_ALGORITHMS 1404
+#define IDC_LIST_SAVE 1405
+// Its menus' commands: copying, and an algorithm's row added to the first choice.
+#define IDM_LIST_COPY_HASH 1410
+#define IDM_LIST_COPY_LIST 1411
+#define IDM_LIST_ALGORITHM 1420

@@ -3,6 +3,8 @@
 // long the check took, and how fast it answered another thread that asked for
 // its summary every 20 ms throughout (the slowest answer, and how many were
 // slower than 50 ms).
+// verify_list_bench --files FOLDER: the same for the list window over a
+// folder, from the call that shows it until every file is hashed.
 // verify_list_bench --floor LIST: what any program pays under Wine for the same
 // list: each "HASH  NAME" line's file opened, read whole and closed, nothing
 // hashed or shown.
@@ -12,6 +14,7 @@
 #include <stdio.h>
 #include <string.h>
 #include "resource_ids.h"
+#include "list_window.h"
 #include "verify_window.h"
 
 enum { AskPeriodMilliseconds = 20, SlowMilliseconds = 50, AskTimeoutMilliseconds = 5000, TextCapacity = 512 };
@@ -24,7 +27,18 @@ static double Milliseconds()
     return double(now.QuadPart) * 1000.0 / double(frequency.QuadPart);
 }
 
+// The window watched: its title, its summary's identifier and what the summary starts with while it works.
+struct WatchedWindow {
+    const wchar_t* title;
+    int summaryId;
+    const wchar_t* working;
+};
+
+static const WatchedWindow VerifyWindow = {L"Verify checksum file", IDC_VERIFY_SUMMARY, L"Checking"};
+static const WatchedWindow ListWindow = {L"Hash files", IDC_LIST_SUMMARY, L"Hashing"};
+
 struct Watch {
+    const WatchedWindow* window;
     double start;
     double appeared;
     double finished;
@@ -40,8 +54,8 @@ static Watch Watched;
 static DWORD WINAPI WatchWindow(void*)
 {
     HWND window = NULL, summary = NULL;
-    while ((window = FindWindowW(NULL, L"Verify checksum file")) == NULL ||
-           (summary = GetDlgItem(window, IDC_VERIFY_SUMMARY)) == NULL)
+    while ((window = FindWindowW(NULL, Watched.window->title)) == NULL ||
+           (summary = GetDlgItem(window, Watched.window->summaryId)) == NULL)
         Sleep(1);
     Watched.appeared = Milliseconds() - Watched.start;
     for (;;) {
@@ -56,7 +70,9 @@ static DWORD WINAPI WatchWindow(void*)
         Watched.worst = took > Watched.worst ? took : Watched.worst;
         Watched.slow += took > SlowMilliseconds;
         Watched.asks++;
-        if (wcsncmp(Watched.summary, L"Checking", 8) != 0)
+        // The list window's summary is empty for the moment before its first rows.
+        size_t working = wcslen(Watched.window->working);
+        if (Watched.summary[0] != L'\0' && wcsncmp(Watched.summary, Watched.window->working, working) != 0)
             break;
         Sleep(AskPeriodMilliseconds);
     }
@@ -114,17 +130,22 @@ int main()
     wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
     if (argv != NULL && argc == 3 && lstrcmpW(argv[1], L"--floor") == 0)
         return OpenAndReadEach(argv[2]);
-    if (argv == NULL || argc != 2) {
-        fprintf(stderr, "usage: verify_list_bench [--floor] LIST\n");
+    bool files = argv != NULL && argc == 3 && lstrcmpW(argv[1], L"--files") == 0;
+    if (argv == NULL || (argc != 2 && !files)) {
+        fprintf(stderr, "usage: verify_list_bench [--floor] LIST | --files FOLDER\n");
         return 2;
     }
+    Watched.window = files ? &ListWindow : &VerifyWindow;
     Watched.start = Milliseconds();
     HANDLE watcher = CreateThread(NULL, 0, WatchWindow, NULL, 0, NULL);
-    ShowVerifyWindow(NULL, argv[1]);
+    if (files)
+        ShowListWindow(NULL, &argv[2], 1);
+    else
+        ShowVerifyWindow(NULL, argv[1]);
     WaitForSingleObject(watcher, INFINITE);
     char summary[4 * TextCapacity];
     WideCharToMultiByte(CP_UTF8, 0, Watched.summary, -1, summary, sizeof summary, NULL, NULL);
-    printf("window shown after %.0f ms; checked in %.2f s; %d asks, slowest answer %.1f ms, %d slower than %d ms, "
+    printf("window shown after %.0f ms; done in %.2f s; %d asks, slowest answer %.1f ms, %d slower than %d ms, "
            "%d unanswered within %d ms; %s\n", Watched.appeared, Watched.finished / 1000, Watched.asks, Watched.worst,
            Watched.slow, SlowMilliseconds, Watched.unanswered, AskTimeoutMilliseconds, summary);
     printf("seconds %.3f\n", Watched.finished / 1000);

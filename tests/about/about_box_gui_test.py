@@ -22,6 +22,7 @@ import wave
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../support"))
 import wine_gui
+from known_answers import KnownAnswer
 from wine_gui import EndProgram, PrepareWine, Results, ScratchFolder, Screenshot, StartProgram, WaitFor
 
 WS_EX_TOPMOST = 0x8
@@ -244,7 +245,7 @@ def Run(program, probePath, screenshots, reference, check):
         Xdotool("mousemove", *map(int, probe.Ask("input")))
         Xdotool("click", 1)
         Xdotool("type", "abc")
-        check.Expect(WaitFor(lambda: probe.Ask("adler") == ["024D0127"], 3), "typing did not reach the Input box")
+        check.Expect(WaitFor(lambda: probe.Ask("adler") == [KnownAnswer("abc", "Adler32")], 3), "typing did not reach the Input box")
 
         check.Case("TwentyOpeningsPlayEachTimeAndLeaveNothing")
         threads = int(probe.Ask("threads")[0])

@@ -159,15 +159,23 @@ void DialogFixture::Drop(const std::vector<std::string>& paths, HGLOBAL* handle)
         *handle = drop;
 }
 
-void DialogFixture::DropWide(const std::wstring& path) const
+void DialogFixture::DropWide(const std::wstring& path) const { DropWide(std::vector<std::wstring>{path}); }
+
+void DialogFixture::DropWide(const std::vector<std::wstring>& paths) const
 {
-    size_t size = sizeof(DROPFILES) + (path.size() + 2) * sizeof(wchar_t);
+    size_t size = sizeof(DROPFILES) + sizeof(wchar_t);
+    for (const std::wstring& path : paths)
+        size += (path.size() + 1) * sizeof(wchar_t);
     HGLOBAL drop = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
     ASSERT_NE(nullptr, drop);
     DROPFILES* files = static_cast<DROPFILES*>(GlobalLock(drop));
     files->pFiles = sizeof(DROPFILES);
     files->fWide = TRUE;
-    memcpy(files + 1, path.c_str(), (path.size() + 1) * sizeof(wchar_t));
+    wchar_t* names = reinterpret_cast<wchar_t*>(files + 1);
+    for (const std::wstring& path : paths) {
+        memcpy(names, path.c_str(), (path.size() + 1) * sizeof(wchar_t));
+        names += path.size() + 1;
+    }
     GlobalUnlock(drop);
     SendMessageW(window, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
 }

@@ -28,6 +28,7 @@ protected:
     std::string WriteFile(const char* name, const std::string& content) const;
     void Drop(const std::vector<std::string>& paths, HGLOBAL* handle = nullptr) const;
     void DropWide(const std::wstring& path) const;  // as the shell drops a path in any script
+    void DropWide(const std::vector<std::wstring>& paths) const;
     void Click(int button) const;
     std::wstring InputTextWide() const;
 

@@ -213,36 +213,17 @@ TEST_F(MainDialog, OkCancelAndEmptyCommandDoNothing)
     EXPECT_FALSE(GetFileAttributesA("saved.txt") != INVALID_FILE_ATTRIBUTES);
 }
 
-// Only the first of several dropped files is hashed, a balloon says how many
-// were not, and the handle is released.
-TEST_F(MainDialog, DropHashesTheFirstFileAndReleasesTheHandle)
+// A dropped file is hashed as a chosen one, and the handle is released.
+// (Several files, or a folder, open the list window: list_window_test.cpp.)
+TEST_F(MainDialog, DropHashesTheFileAndReleasesTheHandle)
 {
     std::string first = WriteFile("first.txt", "first file");
-    std::string second = WriteFile("second.txt", "second file");
-    const struct {
-        std::vector<std::string> paths;
-        const wchar_t* balloon;  // NULL: none
-    } drops[] = {
-        {{first, second}, L"1 more file was not hashed."},
-        {{first, second, second, first}, L"3 more files were not hashed."},
-        {{first}, NULL},
-    };
-    for (const auto& dropped : drops) {
-        SCOPED_TRACE(dropped.paths.size());
-        Type("");
-        HGLOBAL drop = nullptr;
-        Drop(dropped.paths, &drop);
-        EXPECT_EQ(first, Text(IDC_INPUT));
-        EXPECT_EQ(ExpectedResults("first file"), Results());
-        EXPECT_EQ(UINT(GMEM_INVALID_HANDLE), GlobalFlags(drop)) << "the drop handle was not released";
-        Balloon balloon = ShownBalloon();
-        EXPECT_EQ(dropped.balloon != NULL, balloon.shown);
-        if (dropped.balloon != NULL) {
-            EXPECT_EQ("Only the first file was hashed", balloon.title);
-            EXPECT_EQ(TTI_INFO, balloon.icon);
-            EXPECT_EQ(dropped.balloon, balloon.text);
-        }
-    }
+    HGLOBAL drop = nullptr;
+    Drop({first}, &drop);
+    EXPECT_EQ(first, Text(IDC_INPUT));
+    EXPECT_EQ(ExpectedResults("first file"), Results());
+    EXPECT_EQ(UINT(GMEM_INVALID_HANDLE), GlobalFlags(drop)) << "the drop handle was not released";
+    EXPECT_FALSE(ShownBalloon().shown);
 }
 
 // Files named on the command line reach the dialog as its creation parameter
@@ -272,12 +253,10 @@ protected:
 TEST_F(GivenOnTheCommandLine, RelativePathIsHashedFromTheWorkingFolder)
 {
     WriteFile("named here.txt", "named on the command line");
-    StartWith({L"named here.txt", L"other.txt"});
+    StartWith({L"named here.txt"});
     EXPECT_EQ(PathOf("named here.txt"), Text(IDC_INPUT));
     EXPECT_EQ(ExpectedResults("named on the command line"), Results());
-    Balloon balloon = ShownBalloon();
-    EXPECT_TRUE(balloon.shown);
-    EXPECT_EQ(L"1 more file was not hashed.", balloon.text);
+    EXPECT_FALSE(ShownBalloon().shown);
 }
 
 TEST_F(GivenOnTheCommandLine, RefusedPathLeavesTheWindowEmpty)

@@ -4,6 +4,10 @@
 //       UTF-8; "hidden" for a window that has ended but is not destroyed yet,
 //       or "none". A list view answers LVM_GETITEMTEXTW only with memory of its
 //       own process, so the request and its answer live in memory allocated there.
+//   check_probe.exe list          the same for the list window ("Hash files"),
+//       a cell per column: name, size, then each chosen algorithm's result.
+//   check_probe.exe command ID    posts WM_COMMAND ID to the list window (a
+//       button's or a menu item's), as a click would; prints "posted" or "none".
 //   check_probe.exe input 65E5 672C   sets the main window's Input text to these
 //       UTF-16 units (hex), as typing would; prints "set" or "none".
 //   check_probe.exe watch SECONDS   waits for the verify window, then asks it for
@@ -23,7 +27,8 @@
 #include <string.h>
 #include <string>
 
-enum { InputBox = 1001, VerifyList = 1302, VerifySummary = 1303, ColumnCount = 3, TextCapacity = 1024 };
+enum { InputBox = 1001, VerifyList = 1302, VerifySummary = 1303, TextCapacity = 1024 };
+enum { ListList = 1402, ListSummary = 1403 };
 enum { UnansweredMilliseconds = 2000, WatchPeriodMilliseconds = 100, SlowMilliseconds = 50 };
 
 // Line breaks and tabs inside a text are written as \n, \r and \t, so each
@@ -63,14 +68,16 @@ static int SetInput(int count, char** units)
     return 0;
 }
 
-static int ShowVerifyWindow()
+static int ShowRows(const wchar_t* title, int listId, int summaryId)
 {
-    HWND window = FindWindowW(NULL, L"Verify checksum file");
+    HWND window = FindWindowW(NULL, title);
     if (window == NULL || !IsWindowVisible(window)) {
         puts(window == NULL ? "none" : "hidden");
         return 0;
     }
-    HWND list = GetDlgItem(window, VerifyList);
+    HWND list = GetDlgItem(window, listId);
+    int columnCount = int(SendMessageW(reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0)), HDM_GETITEMCOUNT,
+                                       0, 0));
     DWORD processId = 0;
     GetWindowThreadProcessId(list, &processId);
     HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId);
@@ -86,7 +93,7 @@ static int ShowVerifyWindow()
         VirtualAllocEx(process, NULL, sizeof(Request), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
     int rows = int(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
     for (int row = 0; row < rows; row++) {
-        for (int column = 0; column < ColumnCount; column++) {
+        for (int column = 0; column < columnCount; column++) {
             Request request = {};
             request.item.iSubItem = column;
             request.item.pszText = remote->text;
@@ -96,13 +103,13 @@ static int ShowVerifyWindow()
             ReadProcessMemory(process, remote, &request, sizeof request, NULL);
             request.text[TextCapacity - 1] = L'\0';
             PrintUtf8(request.text);
-            fputs(column + 1 < ColumnCount ? "\t" : "\n", stdout);
+            fputs(column + 1 < columnCount ? "\t" : "\n", stdout);
         }
     }
     VirtualFreeEx(process, remote, 0, MEM_RELEASE);
     CloseHandle(process);
     wchar_t summary[TextCapacity] = L"";
-    GetDlgItemTextW(window, VerifySummary, summary, TextCapacity);
+    GetDlgItemTextW(window, summaryId, summary, TextCapacity);
     fputs("summary\t", stdout);
     PrintUtf8(summary);
     fputs("\n", stdout);
@@ -180,9 +187,18 @@ int main(int argc, char** argv)
     if (argc >= 2 && strcmp(argv[1], "input") == 0)
         return SetInput(argc - 2, argv + 2);
     if (argc == 2 && strcmp(argv[1], "verify") == 0)
-        return ShowVerifyWindow();
+        return ShowRows(L"Verify checksum file", VerifyList, VerifySummary);
+    if (argc == 2 && strcmp(argv[1], "list") == 0)
+        return ShowRows(L"Hash files", ListList, ListSummary);
+    if (argc == 3 && strcmp(argv[1], "command") == 0) {
+        HWND window = FindWindowW(NULL, L"Hash files");
+        if (window != NULL)
+            PostMessageW(window, WM_COMMAND, WPARAM(atoi(argv[2])), 0);
+        puts(window != NULL ? "posted" : "none");
+        return 0;
+    }
     if (argc == 3 && strcmp(argv[1], "watch") == 0)
         return WatchVerifyWindow(atof(argv[2]));
-    puts("usage: check_probe verify | input HEX... | watch SECONDS");
+    puts("usage: check_probe verify | list | command ID | input HEX... | watch SECONDS");
     return 2;
 }

@@ -16,18 +16,14 @@ import zlib
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../support"))
+from known_answers import LABELS as KNOWN_LABELS, KnownResults  # noqa: E402
 from wine_gui import (EndProgram, ExitCode, FindWindow, PrepareWine, Results, ScratchFolder, Screenshot,
                       StartProgram, WaitFor, WindowSize, Xdotool)
 
 TITLE = "Morvane's Hash Calculator"
 RULE = b"=" * 95 + b"\r\n"
-LABELS = [b"Adler32", b"CRC16", b"CRC16CCITT", b"CRC32", b"CRC32b", b"MD2", b"MD4", b"MD5",
-          b"SHA0", b"SHA1", b"SHA256"]
-ABC_RESULTS = [b"024D0127", b"9738", b"514A", b"352441C2", b"648CBB73",
-               b"DA853B0D3F88D99B30283A69E6DED6BB", b"A448017AAF21D8525FC10AE87AA6729D",
-               b"900150983CD24FB0D6963F7D28E17F72", b"0164B8A914CD2A5E74C4F7FF082C4D97F1EDF880",
-               b"A9993E364706816ABA3E25717850C26C9CD0D89D",
-               b"BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD"]
+LABELS = [label.encode() for label in KNOWN_LABELS]
+ABC_RESULTS = [hex.encode() for hex in KnownResults("abc")]
 
 SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "comctl32.dll", "comdlg32.dll", "shell32.dll",
                "winmm.dll", "msvcrt.dll", "advapi32.dll"}

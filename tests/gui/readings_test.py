@@ -186,22 +186,20 @@ def main(exe, probePath, artifacts, result_path):
                 EndProgram(started)
         checks.Run("StartedWithAPathWithSpacesInCyrillicAndJapanese", SpacesAndScripts)
 
-        def RelativeAndAnother():
+        def Relative():
             MakeFile(os.path.join(folder, "relative.bin"), SMALL_MIB, 14)
             peers = Peers(os.path.join(folder, "relative.bin"))
-            started, texts = Started(["relative.bin", "other.bin"],
+            started, texts = Started(["relative.bin"],
                                      lambda: (lambda t: AllResults(t) and t)(probe.Texts()), "results")
             try:
                 if not texts:
                     raise AssertionError("shown: %s" % probe.Texts())
                 if texts[INPUT] != WindowsPath(os.path.join(folder, "relative.bin")) or Mismatches(texts, peers):
                     raise AssertionError("shown %s, peers %s" % (texts, peers))
-                balloon = WaitFor(probe.Balloon, 10)
-                if balloon != "1 more file was not hashed.":
-                    raise AssertionError("balloon %r" % balloon)
             finally:
                 EndProgram(started)
-        checks.Run("StartedWithARelativePathAndAnother", RelativeAndAnother)
+        # Several paths open the list window (tests/check_gui/list_gui_test.py).
+        checks.Run("StartedWithARelativePath", Relative)
 
         def Missing():
             missing = WindowsPath(os.path.join(folder, "missing.bin"))

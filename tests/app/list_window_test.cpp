@@ -1,0 +1,156 @@
+// The list window in the test program: files dropped on the real main dialog,
+// the rows read from a helper thread once the hashing has ended, the copy and
+// save commands sent as a click would, then the window closed.
+#include "dialog_fixture.h"
+#include <commctrl.h>
+#include <shlobj.h>
+
+namespace {
+
+const int kList = 1402, kSummary = 1403, kSave = 1405, kCopyHash = 1410, kCopyList = 1411;
+
+// SHA-256 of the FIPS 180 examples: "abc", the empty message and the 56-byte one.
+const char kAbc[] = "BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD";
+const char kEmpty[] = "E3B0C44298FC1C149AFBF4C8996FB92427AE41E4649B934CA495991B7852B855";
+const char kLong[] = "248D6A61D20638B8E5C026930C3E6039A33CE45964FF2167F6ECEDD419DB06C1";
+const char kLongMessage[] = "abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq";
+
+struct Shown {
+    std::vector<std::string> rows;  // "name|size|result", the name in UTF-8
+    std::string summary;
+    std::string afterSave;          // the summary once Save was pressed
+    std::wstring hashCopied, listCopied;
+};
+
+std::string Cell(HWND list, int row, int column)
+{
+    wchar_t text[1024] = L"";
+    LVITEMW item = {};
+    item.iSubItem = column;
+    item.pszText = text;
+    item.cchTextMax = 1024;
+    SendMessageW(list, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item));
+    return Utf8(text);
+}
+
+std::wstring Clipboard()
+{
+    std::wstring text;
+    if (!OpenClipboard(NULL))
+        return L"(clipboard busy)";
+    HANDLE data = GetClipboardData(CF_UNICODETEXT);
+    if (data != NULL) {
+        text = static_cast<const wchar_t*>(GlobalLock(data));
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return text;
+}
+
+std::string Lower(const char* hex)
+{
+    std::string text = hex;
+    for (char& c : text)
+        c = char(tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+class ListWindow : public DialogFixture {
+protected:
+    // Drops the paths on the main dialog and reads the list window it opens:
+    // its rows once hashed, the first row's hash and the whole list copied,
+    // and what Save says; then closes it.
+    Shown DropAndRead(const std::vector<std::wstring>& paths) const
+    {
+        Shown shown;
+        ModalAnswerer answerer(window, [&shown](HWND list) {
+            wchar_t summary[512] = L"";
+            for (int attempt = 0; attempt < 600; attempt++) {
+                GetDlgItemTextW(list, kSummary, summary, 512);
+                if (summary[0] != L'\0' && wcsncmp(summary, L"Hashing", 7) != 0)
+                    break;
+                Sleep(50);
+            }
+            shown.summary = Utf8(summary);
+            HWND view = GetDlgItem(list, kList);
+            int rows = int(SendMessageW(view, LVM_GETITEMCOUNT, 0, 0));
+            for (int row = 0; row < rows; row++)
+                shown.rows.push_back(Cell(view, row, 0) + "|" + Cell(view, row, 1) + "|" + Cell(view, row, 2));
+            LVITEMW selected = {};
+            selected.stateMask = selected.state = LVIS_SELECTED | LVIS_FOCUSED;
+            SendMessageW(view, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&selected));
+            SendMessageW(list, WM_COMMAND, kCopyHash, 0);
+            shown.hashCopied = Clipboard();
+            SendMessageW(list, WM_COMMAND, kCopyList, 0);
+            shown.listCopied = Clipboard();
+            // Only a list with a file that could not be read answers Save without a dialog.
+            if (shown.summary.find("could not be read") != std::string::npos) {
+                SendMessageW(list, WM_COMMAND, kSave, 0);
+                GetDlgItemTextW(list, kSummary, summary, 512);
+                shown.afterSave = Utf8(summary);
+            }
+            PostMessageW(list, WM_COMMAND, IDCANCEL, 0);
+        });
+        DropWide(paths);
+        EXPECT_TRUE(answerer.Answered()) << "no list window";
+        return shown;
+    }
+
+    std::wstring Write(const std::wstring& name, const std::string& content) const
+    {
+        std::wstring path = WideFolder() + L"\\" + name;
+        SHCreateDirectoryExW(NULL, path.substr(0, path.rfind(L'\\')).c_str(), NULL);
+        HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+        DWORD written = 0;
+        ::WriteFile(file, content.data(), DWORD(content.size()), &written, NULL);
+        CloseHandle(file);
+        return path;
+    }
+};
+
+// Three files, one with a Japanese name, dropped in any order: a row each in
+// the order of their names, sized, with the standard's SHA-256 of each; a
+// row's hash and the whole list copy as checksum lines.
+TEST_F(ListWindow, ThreeDroppedFilesGiveTheirRows)
+{
+    std::wstring japanese = L"\u30c7\u30fc\u30bf.txt";
+    std::vector<std::wstring> paths = {Write(japanese, kLongMessage), Write(L"abc.txt", "abc"),
+                                       Write(L"empty.txt", "")};
+    Shown shown = DropAndRead(paths);
+    std::string japaneseUtf8 = Utf8(japanese);
+    std::vector<std::string> expected = {std::string("abc.txt|3 bytes|") + kAbc,
+                                         std::string("empty.txt|0 bytes|") + kEmpty,
+                                         japaneseUtf8 + "|56 bytes|" + kLong};
+    EXPECT_EQ(expected, shown.rows);
+    EXPECT_EQ("3 files, 59 bytes: 3 hashed", shown.summary);
+    EXPECT_EQ(std::wstring(L"ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad\n"), shown.hashCopied);
+    std::string lines = Lower(kAbc) + "  abc.txt\n" + Lower(kEmpty) + "  empty.txt\n" + Lower(kLong) + "  " +
+                        japaneseUtf8 + "\n";
+    EXPECT_EQ(lines, Utf8(shown.listCopied));
+}
+
+// A dropped folder is walked in the order of its names, a subfolder's files
+// where its name stands; a file another program holds shows the system's
+// reason in its row, the others are hashed all the same, and Save says why
+// it writes nothing.
+TEST_F(ListWindow, FolderWithAFileThatCannotBeRead)
+{
+    Write(L"tree\\b.txt", "abc");
+    Write(L"tree\\A\\z.txt", "");
+    Write(L"tree\\a b.txt", "abc");
+    std::wstring held = Write(L"tree\\held.txt", "abc");
+    HANDLE holder = CreateFileW(held.c_str(), GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
+    ASSERT_NE(INVALID_HANDLE_VALUE, holder);
+    Shown shown = DropAndRead({WideFolder() + L"\\tree"});
+    CloseHandle(holder);
+    std::vector<std::string> expected = {
+        std::string("tree\\A\\z.txt|0 bytes|") + kEmpty, std::string("tree\\a b.txt|3 bytes|") + kAbc,
+        std::string("tree\\b.txt|3 bytes|") + kAbc,
+        "tree\\held.txt|3 bytes|could not be read: " + Utf8(SystemReason(ERROR_SHARING_VIOLATION))};
+    EXPECT_EQ(expected, shown.rows);
+    EXPECT_EQ("4 files, 9 bytes: 3 hashed, 1 could not be read (the reason is in its row)", shown.summary);
+    EXPECT_EQ(shown.summary + ". Not saved: some files could not be read (the reason is in their rows)",
+              shown.afterSave);
+}
+
+}  // namespace
