@@ -3,7 +3,7 @@
 boxes marked against a hash on the X clipboard (set with xclip, as another
 program would), typed text hashed as UTF-8 chosen in the system menu, and the
 verify window over checksum files that the peers wrote (sha256sum, md5sum,
-rhash's SFV, sha512sum, b2sum, b3sum, sha384sum --tag). The real program under
+rhash's SFV, sha512sum, sha224sum, b2sum, b3sum, sha384sum --tag, b2sum --tag). The real program under
 Wine, driven with xdotool; the marks are read from screenshots, the verify
 window's list by check_probe.exe from another process, which also puts the
 Japanese text into the Input box (xdotool loses such characters now and then).
@@ -231,8 +231,9 @@ def main(exe, probe, mhcalc, artifacts, result_path):
             out.write(b"; written by hand\r\n" + sfv)
         # Lists of the algorithms past the main window's eleven, under the names
         # download pages give them, or tagged in a file whose name says nothing.
-        further = [("SHA512SUMS", ["sha512sum"], "SHA-512"), ("b2sums", ["b2sum"], "BLAKE2b"),
-                   ("files.blake3", ["b3sum"], "BLAKE3"), ("tagged.txt", ["sha384sum", "--tag"], "SHA-384")]
+        further = [("SHA512SUMS", ["sha512sum"], "SHA-512"), ("SHA224SUMS", ["sha224sum"], "SHA-224"),
+                   ("b2sums", ["b2sum"], "BLAKE2b"), ("files.blake3", ["b3sum"], "BLAKE3"),
+                   ("tagged.txt", ["sha384sum", "--tag"], "SHA-384"), ("blake2b.txt", ["b2sum", "--tag"], "BLAKE2b")]
         for list_name, peer, _ in further:
             with open(os.path.join(folder, list_name), "wb") as out:
                 out.write(subprocess.run(peer + names, cwd=folder, capture_output=True, check=True).stdout)

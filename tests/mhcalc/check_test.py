@@ -73,6 +73,7 @@ PEER_LISTS = [
     (["sha384sum"], "list.sha384"),
     (["sha384sum", "--tag"], "SHA384SUMS"),
     (["sha224sum"], "SHA224SUMS"),
+    (["sha224sum", "--tag"], "list.sha224"),
     (["b2sum"], "b2sums"),
     (["b2sum"], "image.iso.b2"),
     (["b2sum", "--tag"], "B2SUMS"),
