@@ -8,6 +8,7 @@
 namespace {
 
 const int kList = 1402, kSummary = 1403, kSave = 1405, kCopyHash = 1410, kCopyList = 1411;
+const int kMd2Item = 1420 + 5;  // the algorithm menu's item of MD2's row
 
 // SHA-256 of the FIPS 180 examples: "abc", the empty message and the 56-byte one.
 const char kAbc[] = "BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD";
@@ -140,6 +141,39 @@ TEST_F(ListWindow, FolderWithAFileThatCannotBeRead)
     EXPECT_EQ("4 files, 9 bytes: 3 hashed, 1 could not be read (the reason is in its row)", shown.summary);
     EXPECT_EQ(shown.summary + ". Not saved: some files could not be read (the reason is in their rows)",
               shown.afterSave);
+}
+
+// While a file is still hashed, Save writes nothing and says why; MD2,
+// chosen for this list and taken away again, keeps a 1 GiB file at work long
+// enough. Closing then ends the list at once.
+TEST_F(ListWindow, SaveWhileHashingIsRefused)
+{
+    std::string large = MakeSparseFile(PathOf("large.bin"), LONGLONG(1) << 30);
+    std::wstring small = Write(L"small.txt", "abc");
+    std::string said;
+    DWORD closedIn = 0;
+    ModalAnswerer answerer(window, [&](HWND list) {
+        SendMessageW(list, WM_COMMAND, kMd2Item, 0);
+        wchar_t summary[512] = L"";
+        for (int attempt = 0; attempt < 200 && wcsncmp(summary, L"Hashing", 7) != 0; attempt++) {
+            Sleep(50);
+            GetDlgItemTextW(list, kSummary, summary, 512);
+        }
+        SendMessageW(list, WM_COMMAND, kSave, 0);
+        GetDlgItemTextW(list, kSummary, summary, 512);
+        said = Utf8(summary);
+        SendMessageW(list, WM_COMMAND, kMd2Item, 0);
+        DWORD start = GetTickCount();
+        SendMessageW(list, WM_COMMAND, IDCANCEL, 0);
+        closedIn = GetTickCount() - start;
+    });
+    DropWide({std::wstring(large.begin(), large.end()), small});
+    ASSERT_TRUE(answerer.Answered()) << "no list window";
+    EXPECT_EQ(0u, said.find("Hashing: ")) << said;
+    EXPECT_NE(std::string::npos, said.find(". Not saved: the files are still being hashed; save once they are done"))
+        << said;
+    // A generous bound: MD2 alone would take tens of seconds over 1 GiB.
+    EXPECT_LT(closedIn, 5000u);
 }
 
 }  // namespace
