@@ -1,5 +1,6 @@
-// The four CRCs as their fast paths see them: slicing tables and folding
-// constants, all built from the polynomials when the program starts.
+// The four CRCs as their fast paths and their byte-at-a-time code see them:
+// slicing tables and folding constants, all built from the polynomials when
+// the program starts.
 //
 // A register holds the CRC without its start value or final complement. A
 // reflected CRC keeps it in the low bits; a most-significant-bit-first one

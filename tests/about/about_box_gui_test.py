@@ -22,6 +22,7 @@ import wave
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../support"))
 import wine_gui
+from known_answers import KnownAnswer
 from wine_gui import EndProgram, PrepareWine, Results, ScratchFolder, Screenshot, StartProgram, WaitFor
 
 WS_EX_TOPMOST = 0x8
@@ -87,12 +88,13 @@ def EnsureOpen(probe):
     return AboutBox(probe) or OpenAboutBox(probe)
 
 
-def Focus(box):
-    """Gives the box the keyboard with a left click on its picture, which moves nothing."""
+def Focus(probe, box):
+    """Gives the box the keyboard with a left click on its picture, which moves
+    nothing; True once it is the foreground window."""
     left, top, right, bottom = box["rect"]
     Xdotool("mousemove", left + 40, top + 60)
     Xdotool("click", 1)
-    time.sleep(0.3)
+    return WaitFor(lambda: probe.Ask("foreground") == ["1"], 5) is not None
 
 
 def CloseWithRightButton(probe, box):
@@ -117,6 +119,21 @@ def FirstRingDiffers(reference_path):
         return "%d bytes captured, %d in %s" % (len(captured), len(expected), reference_path)
     first = next((i for i in range(FIRST_RING_BYTES) if captured[i] != expected[i]), None)
     return None if first is None else "the capture differs from %s first at byte %d" % (reference_path, first)
+
+
+def HoldsStill(probe, box, seconds=0.8):
+    """None when the box stays open, in place and at its alpha for `seconds`,
+    longer than a whole fade; else what the probe saw change. A close request
+    shows in the alpha at once: the fade begins at 250."""
+    end = time.time() + seconds
+    while True:
+        now = AboutBox(probe)
+        if now is None:
+            return "the box closed"
+        if (now["alpha"], now["rect"]) != (box["alpha"], box["rect"]):
+            return "alpha %d at %s, was %d at %s" % (now["alpha"], now["rect"], box["alpha"], box["rect"])
+        if time.time() > end:
+            return None
 
 
 def CaptureIsQuiet():
@@ -183,11 +200,11 @@ def Run(program, probePath, screenshots, reference, check):
 
         check.Case("EscAndEnterDoNothing")
         box = AboutBox(probe)
-        Focus(box)
+        check.Expect(Focus(probe, box), "the box did not come to the foreground")
         for key in ("Escape", "Return"):
             Xdotool("key", key)
-            time.sleep(0.4)
-            check.Expect(AboutBox(probe) is not None, "%s closed the box" % key)
+            changed = HoldsStill(probe, box)
+            check.Expect(changed is None, "after %s: %s" % (key, changed))
 
         check.Case("LeftClickWithoutMovingLeavesItThere")
         box = EnsureOpen(probe)
@@ -195,8 +212,8 @@ def Run(program, probePath, screenshots, reference, check):
         grip = (left + 40, top + 60)  # on the picture: the statics let the mouse through
         Xdotool("mousemove", *grip)
         Xdotool("click", 1)
-        time.sleep(0.4)
-        check.Expect(AboutBox(probe)["rect"] == box["rect"], "moved to %s from %s" % (AboutBox(probe)["rect"], box["rect"]))
+        changed = HoldsStill(probe, box)
+        check.Expect(changed is None, "after the click: %s" % changed)
 
         check.Case("LeftDragMovesIt")
         # There and back: under Wine a closed box can linger unseen a moment
@@ -221,13 +238,13 @@ def Run(program, probePath, screenshots, reference, check):
         left, top, right, bottom = box["rect"]
         Xdotool("mousemove", (left + right) // 2, (top + bottom) // 2)
         Xdotool("mousedown", 3)
-        time.sleep(0.4)
-        check.Expect(AboutBox(probe) is not None and AboutBox(probe)["alpha"] == 230, "pressing the right button acted")
+        changed = HoldsStill(probe, box)
+        check.Expect(changed is None and box["alpha"] == 230, "after pressing the right button: %s" % changed)
         FollowFade(probe, check, lambda: Xdotool("mouseup", 3))
 
         check.Case("AltF4AlsoFadesAndCloses")
         box = EnsureOpen(probe)
-        Focus(box)
+        check.Expect(Focus(probe, box), "the box did not come to the foreground")
         FollowFade(probe, check, lambda: Xdotool("key", "alt+F4"))
 
         check.Case("MainWindowUsableAgain")
@@ -244,7 +261,7 @@ def Run(program, probePath, screenshots, reference, check):
         Xdotool("mousemove", *map(int, probe.Ask("input")))
         Xdotool("click", 1)
         Xdotool("type", "abc")
-        check.Expect(WaitFor(lambda: probe.Ask("adler") == ["024D0127"], 3), "typing did not reach the Input box")
+        check.Expect(WaitFor(lambda: probe.Ask("adler") == [KnownAnswer("abc", "Adler32")], 3), "typing did not reach the Input box")
 
         check.Case("TwentyOpeningsPlayEachTimeAndLeaveNothing")
         threads = int(probe.Ask("threads")[0])

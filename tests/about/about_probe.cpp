@@ -135,6 +135,9 @@ int main()
             DescribeAboutBox();
         } else if (strcmp(line, "fade") == 0) {
             FollowFade();
+        } else if (strcmp(line, "foreground") == 0) {
+            HWND box = AboutBox();
+            printf("%d\n", box != NULL && GetForegroundWindow() == box ? 1 : 0);
         } else if (strcmp(line, "boxes") == 0) {
             printf("%d\n", FindAboutBoxes().count);
         } else if (strcmp(line, "threads") == 0) {

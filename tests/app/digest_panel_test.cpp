@@ -1,47 +1,35 @@
 // The eleven result boxes, filled from the Input text and from files.
 #include "dialog_fixture.h"
 #include <commctrl.h>
+#include "known_answers.h"
 #include "resource_ids.h"
 
 namespace {
 
 using DigestPanel = DialogFixture;
 
-// Known answers, box by box in report order, so a swapped box or a wrong
-// order shows even if the digest table itself were wrong.
-const char* const kEmptyResults[11] = {
-    "00000001", "0000", "FFFF", "00000000", "00000000",
-    "8350E5A3E24C153DF2275C9F80692773", "31D6CFE0D16AE931B73C59D7E0C089C0",
-    "D41D8CD98F00B204E9800998ECF8427E", "F96CEA198AD1DD5617AC084A3D92C6107708C0EF",
-    "DA39A3EE5E6B4B0D3255BFEF95601890AFD80709",
-    "E3B0C44298FC1C149AFBF4C8996FB92427AE41E4649B934CA495991B7852B855",
-};
-const char* const kAbcResults[11] = {
-    "024D0127", "9738", "514A", "352441C2", "648CBB73",
-    "DA853B0D3F88D99B30283A69E6DED6BB", "A448017AAF21D8525FC10AE87AA6729D",
-    "900150983CD24FB0D6963F7D28E17F72", "0164B8A914CD2A5E74C4F7FF082C4D97F1EDF880",
-    "A9993E364706816ABA3E25717850C26C9CD0D89D",
-    "BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD",
-};
-
-std::vector<std::string> Texts(const char* const results[11]) { return {results, results + 11}; }
-
+// The known answers stand in report order, so a swapped box shows even if the
+// digest table itself were wrong.
 TEST_F(DigestPanel, TypedTextShowsItsResults)
 {
     Type("abc");
-    EXPECT_EQ(Texts(kAbcResults), Results());
+    EXPECT_EQ(KnownTexts(kAbc), Results());
     // Clearing the box shows the results of empty input rather than clearing them.
     Type("");
-    EXPECT_EQ(Texts(kEmptyResults), Results());
+    EXPECT_EQ(KnownTexts(kEmpty), Results());
 }
 
 TEST_F(DigestPanel, ChecksumsOfTheCheckString)
 {
     Type("123456789");
-    const char* const checksums[] = {"091E01DE", "BB3D", "29B1", "CBF43926", "FC891918"};
     std::vector<std::string> results = Results();
-    for (int row = 0; row < 5; row++)
-        EXPECT_EQ(checksums[row], results[row]) << "box " << kResultBoxes[row];
+    int row = 0;
+    for (const KnownAnswer& answer : kKnownAnswers)
+        if (KnownInput(answer) == "123456789") {
+            EXPECT_EQ(answer.hex, results[row]) << answer.label << " in box " << kResultBoxes[row];
+            row++;
+        }
+    EXPECT_EQ(5, row);
 }
 
 // The Input box holds more than the shared buffer: only the first 511 characters count.
@@ -73,7 +61,7 @@ TEST_F(DigestPanel, EmptyFileShowsItsPathAndTheEmptyResults)
     std::string path = WriteFile("empty.bin", "");
     Drop({path});
     EXPECT_EQ(path, Text(IDC_INPUT));
-    EXPECT_EQ(Texts(kEmptyResults), Results());
+    EXPECT_EQ(KnownTexts(kEmpty), Results());
 }
 
 TEST_F(DigestPanel, FileContentNotPathIsHashed)

@@ -1,6 +1,7 @@
 // The Save command and the bytes of saved.txt.
 #include "dialog_fixture.h"
 #include <commctrl.h>
+#include "known_answers.h"
 #include "resource_ids.h"
 #include "saved_report.h"
 
@@ -28,7 +29,7 @@ TEST_F(SavedReport, AbcReportByteForByte)
     std::string saved = ReadSaved();
     EXPECT_EQ(767u, saved.size());
     EXPECT_EQ(ExpectedReport("abc", Results()), saved);
-    EXPECT_NE(std::string::npos, saved.find("\r\nAdler32   : 024D0127\r\n"));
+    EXPECT_NE(std::string::npos, saved.find(std::string("\r\nAdler32   : ") + kAbc.hex[0] + "\r\n"));
     EXPECT_EQ("Calculator", saved.substr(saved.size() - 10));
     // The balloon names where the report went: the current folder.
     Balloon balloon = ShownBalloon();

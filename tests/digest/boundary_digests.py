@@ -14,13 +14,16 @@ references independent of digest/:
 usage: boundary_digests.py           (writes both .inc files beside this script)
        boundary_digests.py --check   (exit 1 when a committed .inc differs)
 """
-import ctypes
-import ctypes.util
 import hashlib
 import os
 import struct
 import subprocess
 import sys
+
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../support"))
+from known_answers import KnownAnswer  # noqa: E402
+from nettle_peer import Nettle  # noqa: E402
 
 LENGTHS = [1, 15, 16, 17, 31, 32, 55, 56, 57, 63, 64, 65, 119, 120, 127, 128, 129]
 # Either side of one and two 64-byte blocks, one to three 128-byte blocks (and
@@ -59,30 +62,12 @@ def Sha0Family(message, rotate):
     return struct.pack(">5I", *h)
 
 
-def Nettle(name, size):
-    library = ctypes.CDLL(ctypes.util.find_library("nettle") or "libnettle.so.8")
-    init = getattr(library, "nettle_%s_init" % name)
-    update = getattr(library, "nettle_%s_update" % name)
-    digest = getattr(library, "nettle_%s_digest" % name)
-    update.argtypes = [ctypes.c_void_p, ctypes.c_size_t, ctypes.c_char_p]
-    digest.argtypes = [ctypes.c_void_p, ctypes.c_size_t, ctypes.c_char_p]
-
-    def Hash(message):
-        context = ctypes.create_string_buffer(1024)   # larger than any nettle context
-        out = ctypes.create_string_buffer(size)
-        init(context)
-        update(context, len(message), message)
-        digest(context, size, out)
-        return out.raw
-    return Hash
-
-
 def Generate():
     md2, md4 = Nettle("md2", 16), Nettle("md4", 16)
     # RFC 1319, RFC 1320 and FIPS 180 (appendix A) examples: the references themselves.
-    assert md2(b"abc").hex() == "da853b0d3f88d99b30283a69e6ded6bb"
-    assert md4(b"abc").hex() == "a448017aaf21d8525fc10ae87aa6729d"
-    assert Sha0Family(b"abc", 0).hex() == "0164b8a914cd2a5e74c4f7ff082c4d97f1edf880"
+    assert md2(b"abc").hex().upper() == KnownAnswer("abc", "MD2")
+    assert md4(b"abc").hex().upper() == KnownAnswer("abc", "MD4")
+    assert Sha0Family(b"abc", 0).hex().upper() == KnownAnswer("abc", "SHA0")
     lines = ["// Written by boundary_digests.py. {length, {MD2, MD4, MD5, SHA-0, SHA-1, SHA-256}} of the bytes 0, 1, 2, ... mod 256."]
     for length in LENGTHS:
         message = bytes(i % 256 for i in range(length))

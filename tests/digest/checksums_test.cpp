@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <string.h>
 #include <vector>
 #include "digest.h"
@@ -6,29 +7,31 @@
 
 namespace {
 
-struct CheckCase {
-    const char* input;
-    uint32_t adler32, crc16, crc16Ccitt, crc32, crc32b;
+// As the report names them, which is how the known answers name them.
+struct NamedChecksum {
+    const char* label;
+    DigestFunction function;
 };
 
-const CheckCase kChecks[] = {
-    {"", 0x00000001, 0x0000, 0xFFFF, 0x00000000, 0x00000000},
-    {"abc", 0x024D0127, 0x9738, 0x514A, 0x352441C2, 0x648CBB73},
-    {"123456789", 0x091E01DE, 0xBB3D, 0x29B1, 0xCBF43926, 0xFC891918},
+const NamedChecksum kChecksums[] = {
+    {"Adler32", Adler32Checksum}, {"CRC16", Crc16Checksum}, {"CRC16CCITT", Crc16CcittChecksum},
+    {"CRC32", Crc32Checksum}, {"CRC32b", Crc32bChecksum},
 };
 
+// Empty input, "abc" and the check string "123456789" of all five.
 TEST(Checksums, KnownValues)
 {
-    for (const CheckCase& c : kChecks) {
-        const uint8_t* data = reinterpret_cast<const uint8_t*>(c.input);
-        uint32_t length = strlen(c.input);
-        SCOPED_TRACE(c.input);
-        EXPECT_EQ(c.adler32, Adler32Checksum(data, length).value);
-        EXPECT_EQ(c.crc16, Crc16Checksum(data, length).value);
-        EXPECT_EQ(c.crc16Ccitt, Crc16CcittChecksum(data, length).value);
-        EXPECT_EQ(c.crc32, Crc32Checksum(data, length).value);
-        EXPECT_EQ(c.crc32b, Crc32bChecksum(data, length).value);
-    }
+    int checked = 0;
+    for (const KnownAnswer& answer : kKnownAnswers)
+        for (const NamedChecksum& checksum : kChecksums)
+            if (strcmp(answer.label, checksum.label) == 0) {
+                std::string input = KnownInput(answer);
+                const uint8_t* data = reinterpret_cast<const uint8_t*>(input.data());
+                EXPECT_EQ(strtoul(answer.hex, nullptr, 16), checksum.function(data, input.size()).value)
+                    << checksum.label << " of \"" << input << "\"";
+                checked++;
+            }
+    EXPECT_EQ(15, checked);
 }
 
 // A CRC computed bit by bit straight from its published parameter set,

@@ -95,7 +95,7 @@ TEST(DigestTable, EmptyInputTexts)
     for (int i = 0; i < DigestCount; i++) {
         char text[LongestDigestHex + 1];
         FormatDigestHex(DigestTable[i].function(nullptr, 0), DigestTable[i].resultLength, text);
-        EXPECT_STREQ(kEmptyResults[i], text) << DigestTable[i].name;
+        EXPECT_STREQ(kEmpty.hex[i], text) << DigestTable[i].name;
     }
 }
 

@@ -7,7 +7,9 @@
 #include <stdint.h>
 #include <string.h>
 #include <chrono>
+#include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -17,7 +19,10 @@
 #include "digest_test_util.h"
 #include "hash_job.h"
 #include "job_threads.h"
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <malloc.h>
 #include <sched.h>
 #endif
 
@@ -67,9 +72,13 @@ uint64_t UnevenReadSize(uint32_t count, uint32_t capacity)
     return want < capacity ? want : capacity;
 }
 
+// The last buffer the job gave a first reading to fill: a place in its ring.
+std::atomic<const uint8_t*> LastBuffer(nullptr);
+
 int64_t ReadMemory(void* context, uint8_t* buffer, uint32_t capacity, uint32_t* error)
 {
     MemorySource* source = static_cast<MemorySource*>(context);
+    LastBuffer = buffer;
     uint64_t want = UnevenReadSize(source->reads++, capacity);
     if (source->endless) {
         memset(buffer, 0, want);
@@ -174,12 +183,13 @@ void OnEnded(void* context, HashJobStatus status, uint32_t error)
     r->changed.notify_all();
 }
 
-uint32_t CountOf(uint32_t rows)
+// Whether every row of `rows` has reported at least `bytes` done, or its result.
+bool EveryRowPast(const Recorder& r, uint32_t rows, uint64_t bytes)
 {
-    uint32_t count = 0;
     for (uint32_t row = 0; row < DigestCount; row++)
-        count += (rows >> row) & 1;
-    return count;
+        if (((rows >> row) & 1) && r.progress[row] < bytes && r.finishedCalls[row] == 0)
+            return false;
+    return true;
 }
 
 // With `readAgain`, the job may read the input a second time for MD2.
@@ -342,12 +352,13 @@ TEST(HashJob, CancelFromAnotherThread)
         HashJob* job = StartHashJob(&settings);
         ASSERT_NE(nullptr, job);
         {
-            // Well into the input: several chunks through every worker, and
+            // Well into the input: several chunks through every row, and
             // with MD2 reading again, the others past twice the ring.
             const uint64_t ahead = c.readAgain ? 2 * HashChunkCount * (uint64_t)HashChunkSize : 0;
             std::unique_lock<std::mutex> hold(recorder.lock);
             recorder.changed.wait(hold, [&] {
-                return recorder.progressCalls >= 3 * CountOf(rows) && recorder.progress[Sha256Row] >= ahead;
+                return EveryRowPast(recorder, rows, 3 * (uint64_t)HashChunkSize) &&
+                       recorder.progress[Sha256Row] >= ahead;
             });
         }
         auto cancelledAt = std::chrono::steady_clock::now();
@@ -381,9 +392,9 @@ bool RunHoldingMd2Back(MemorySource* source, Recorder* recorder)
     {
         std::unique_lock<std::mutex> hold(recorder->lock);
         others = recorder->changed.wait_for(hold, std::chrono::seconds(60), [&] {
-            return recorder->finishedOrder.size() >= CountOf(kWithoutMd2) || recorder->endedCalls > 0;
+            return EveryRowPast(*recorder, kWithoutMd2, kNever) || recorder->endedCalls > 0;
         });
-        others = others && recorder->finishedOrder.size() == CountOf(kWithoutMd2) &&
+        others = others && EveryRowPast(*recorder, kWithoutMd2, kNever) &&
                  recorder->finishedCalls[Md2Row] == 0 && recorder->endedCalls == 0;
     }
     gate.Open();
@@ -446,20 +457,65 @@ TEST(HashJob, Md2GivesNoResultOverAChangedOrUnreadableInput)
     }
 }
 
-// A job given up while it runs frees itself after `ended`.
+// What stands for the job's memory while it runs: on Windows a place in its
+// ring, which (16 MiB) has pages of its own that go back to the system when it
+// is freed; elsewhere the bytes malloc has handed out, the ring among them.
+struct HeldMemory {
+    const uint8_t* ring;
+    size_t bytesInUse;
+};
+
+#ifdef _WIN32
+size_t BytesInUse() { return 0; }
+
+bool RingFreed(const HeldMemory& held)
+{
+    MEMORY_BASIC_INFORMATION info;
+    return VirtualQuery(held.ring, &info, sizeof info) == sizeof info && info.State == MEM_FREE;
+}
+#else
+size_t BytesInUse()
+{
+    struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+bool RingFreed(const HeldMemory& held)
+{
+    return BytesInUse() + (size_t)HashChunkCount * HashChunkSize <= held.bytesInUse;
+}
+#endif
+
+// Polls `condition` for up to ten seconds.
+bool Eventually(const std::function<bool()>& condition)
+{
+    for (int i = 0; i < 1000 && !condition(); i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return condition();
+}
+
+// A job given up while it runs frees itself after `ended`: its ring goes back
+// to the system once its thread has reported.
 TEST(HashJob, ReleasedJobEndsOnItsOwn)
 {
+    LastBuffer = nullptr;
     MemorySource source = {nullptr, 0, 0, kNever, 0, true, 0};
     Recorder recorder;
     HashJobSettings settings = SettingsFor(&source, AllDigestRows, &recorder);
     HashJob* job = StartHashJob(&settings);
     ASSERT_NE(nullptr, job);
+    ASSERT_TRUE(Eventually([] { return LastBuffer != nullptr; })) << "the job never read";
+    const HeldMemory held = {LastBuffer, BytesInUse()};
+    EXPECT_FALSE(RingFreed(held)) << "the ring is gone while the job runs";
     CancelHashJob(job);
     ReleaseHashJob(job);
-    std::unique_lock<std::mutex> hold(recorder.lock);
-    recorder.changed.wait(hold, [&] { return recorder.endedCalls > 0; });
-    EXPECT_EQ(HashJobCancelled, recorder.status);
-    EXPECT_EQ(0u, FinishedTotal(recorder));
+    {
+        std::unique_lock<std::mutex> hold(recorder.lock);
+        recorder.changed.wait(hold, [&] { return recorder.endedCalls > 0; });
+        EXPECT_EQ(HashJobCancelled, recorder.status);
+        EXPECT_EQ(0u, FinishedTotal(recorder));
+    }
+    EXPECT_TRUE(Eventually([&] { return RingFreed(held); })) << "the released job did not free its ring";
 }
 
 #ifndef _WIN32

@@ -2,14 +2,15 @@
 #include <gtest/gtest.h>
 #include <string.h>
 #include <string>
+#include "digest_stream.h"
 #include "digest_test_util.h"
 #include "hash_text.h"
 
 namespace {
 
-const char kMd5Abc[] = "900150983CD24FB0D6963F7D28E17F72";
-const char kSha1Abc[] = "A9993E364706816ABA3E25717850C26C9CD0D89D";
-const char kSha256Abc[] = "BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD";
+const char* const kMd5Abc = kAbc.hex[Md5Row];
+const char* const kSha1Abc = kAbc.hex[Sha1Row];
+const char* const kSha256Abc = kAbc.hex[Sha256Row];
 // SHA-512 and SHA-384 of "abc", from the examples of FIPS 180-2.
 const char kSha512Abc[] =
     "DDAF35A193617ABACC417349AE20413112E6FA4E89A97EA20A9EEEE64B55D39A"
@@ -244,7 +245,7 @@ TEST(ClipboardTexts, ReadAndMarked)
         EXPECT_STREQ(c.hash, hash.hex);
         EXPECT_EQ(strlen(c.hash), hash.length);
         EXPECT_STREQ(c.name, hash.name);
-        EXPECT_EQ(c.marks, MarksAgainst(kAbcResults, hash));
+        EXPECT_EQ(c.marks, MarksAgainst(kAbc.hex, hash));
     }
 }
 
@@ -293,23 +294,23 @@ struct MarkCase {
 };
 
 const MarkCase kMarks[] = {
-    {"md5 matches", kAbcResults, kMd5Abc, ".......M..."},
-    {"sha256 matches", kAbcResults, kSha256Abc, "..........M"},
-    {"crc16 matches, short", kAbcResults, "9738", ".M........."},
-    {"adler32 matches", kAbcResults, "024D0127", "M.........."},
-    {"both crc32 match", kEmptyResults, "00000000", "...MM......"},
-    {"lower case matches", kAbcResults, "900150983cd24fb0d6963f7d28e17f72", ".......M..."},
-    {"32 digits, none equal: the three of that length", kAbcResults, kMd5Other, ".....DDD..."},
-    {"40 digits, none equal", kAbcResults, "A9993E364706816ABA3E25717850C26C9CD0D89E", "........DD."},
-    {"64 digits, none equal", kAbcResults, kSha256Other, "..........D"},
-    {"63 digits: no result has them", kAbcResults, kSha256Abc + 1, "..........."},
-    {"8 digits, none equal", kAbcResults, "12345678", "D..DD......"},
-    {"4 digits, none equal: too short to accuse", kAbcResults, "1234", "..........."},
-    {"7 digits, none equal", kAbcResults, "1234567", "..........."},
-    {"a length no result has", kAbcResults, "0123456789", "..........."},
-    {"named and equal, among equal ones", kEmptyResults, "CRC32b: 00000000", "....M......"},
-    {"named, short and different", kEmptyResults, "CRC16CCITT: 1234", "..D........"},
-    {"no hash", kAbcResults, "", "..........."},
+    {"md5 matches", kAbc.hex, kMd5Abc, ".......M..."},
+    {"sha256 matches", kAbc.hex, kSha256Abc, "..........M"},
+    {"crc16 matches, short", kAbc.hex, "9738", ".M........."},
+    {"adler32 matches", kAbc.hex, "024D0127", "M.........."},
+    {"both crc32 match", kEmpty.hex, "00000000", "...MM......"},
+    {"lower case matches", kAbc.hex, "900150983cd24fb0d6963f7d28e17f72", ".......M..."},
+    {"32 digits, none equal: the three of that length", kAbc.hex, kMd5Other, ".....DDD..."},
+    {"40 digits, none equal", kAbc.hex, "A9993E364706816ABA3E25717850C26C9CD0D89E", "........DD."},
+    {"64 digits, none equal", kAbc.hex, kSha256Other, "..........D"},
+    {"63 digits: no result has them", kAbc.hex, kSha256Abc + 1, "..........."},
+    {"8 digits, none equal", kAbc.hex, "12345678", "D..DD......"},
+    {"4 digits, none equal: too short to accuse", kAbc.hex, "1234", "..........."},
+    {"7 digits, none equal", kAbc.hex, "1234567", "..........."},
+    {"a length no result has", kAbc.hex, "0123456789", "..........."},
+    {"named and equal, among equal ones", kEmpty.hex, "CRC32b: 00000000", "....M......"},
+    {"named, short and different", kEmpty.hex, "CRC16CCITT: 1234", "..D........"},
+    {"no hash", kAbc.hex, "", "..........."},
 };
 
 TEST(MarkResults, Table)
@@ -351,7 +352,7 @@ TEST(MarkResults, RowsStillRunning)
     for (const PendingCase& c : cases) {
         for (const char* text : notYet) {
             const char* results[DigestCount];
-            memcpy(results, kAbcResults, sizeof results);
+            memcpy(results, kAbc.hex, sizeof results);
             results[c.pending] = text;
             EXPECT_EQ(c.marks, MarksAgainst(results, Read(c.pasted)))
                 << c.name << ", the running row showing \"" << text << "\"";
@@ -366,29 +367,29 @@ struct WordsCase {
 };
 
 const WordsCase kWords[] = {
-    {"ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad", kAbcResults,
+    {"ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad", kAbc.hex,
      "Clipboard hash matches SHA-256"},
-    {"00000000", kEmptyResults, "Clipboard hash matches CRC32 and CRC32b"},
-    {"900150983cd24fb0d6963f7d28e17f73", kAbcResults, "Clipboard hash matches none of the 32-digit results"},
-    {"a9993e364706816aba3e25717850c26c9cd0d89e", kAbcResults, "Clipboard hash matches none of the 40-digit results"},
-    {"sha256:ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ae", kAbcResults,
+    {"00000000", kEmpty.hex, "Clipboard hash matches CRC32 and CRC32b"},
+    {"900150983cd24fb0d6963f7d28e17f73", kAbc.hex, "Clipboard hash matches none of the 32-digit results"},
+    {"a9993e364706816aba3e25717850c26c9cd0d89e", kAbc.hex, "Clipboard hash matches none of the 40-digit results"},
+    {"sha256:ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ae", kAbc.hex,
      "Clipboard hash does not match SHA-256"},
     {"SHA512 (a) = " "ddaf35a193617abacc417349ae20413112e6fa4e89a97ea20a9eeee64b55d39a"
      "2192992a274fc1a836ba3c23a3feebbd454d4423643ce80e2a9ac94fa54ca49f",
-     kAbcResults, "Clipboard hash is SHA-512, which this window does not compute"},
-    {"SHA3-256: ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad", kAbcResults,
+     kAbc.hex, "Clipboard hash is SHA-512, which this window does not compute"},
+    {"SHA3-256: ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad", kAbc.hex,
      "Clipboard hash is SHA3-256, which this window does not compute"},
-    {"Algorithm : MACTripleDES\r\nHash      : 0123456789ABCDEF\r\nPath      : C:\\a.txt\r\n", kAbcResults,
+    {"Algorithm : MACTripleDES\r\nHash      : 0123456789ABCDEF\r\nPath      : C:\\a.txt\r\n", kAbc.hex,
      "Clipboard hash is MACTripleDES, which this window does not compute"},
-    {"MD5: ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad", kAbcResults,
+    {"MD5: ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad", kAbc.hex,
      "Clipboard hash says MD5 but has 64 digits, not 32"},
     {"ddaf35a193617abacc417349ae20413112e6fa4e89a97ea20a9eeee64b55d39a"
      "2192992a274fc1a836ba3c23a3feebbd454d4423643ce80e2a9ac94fa54ca49f",
-     kAbcResults, "Clipboard hash has 128 digits, more than any result here"},
+     kAbc.hex, "Clipboard hash has 128 digits, more than any result here"},
     // Nothing worth a word: no hash, a short one that matches nothing, a length no result has.
-    {"2024-01-02", kAbcResults, ""},
-    {"1234", kAbcResults, ""},
-    {"00:1A:2B:3C:4D:5E", kAbcResults, ""},
+    {"2024-01-02", kAbc.hex, ""},
+    {"1234", kAbc.hex, ""},
+    {"00:1A:2B:3C:4D:5E", kAbc.hex, ""},
 };
 
 TEST(DescribeMarks, Table)
@@ -409,7 +410,7 @@ TEST(DescribeMarks, Table)
 TEST(DescribeMarks, NothingWhileResultsAreProgress)
 {
     const char* results[DigestCount];
-    memcpy(results, kAbcResults, sizeof results);
+    memcpy(results, kAbc.hex, sizeof results);
     results[5] = "37%";
     PastedHash hash = Read(kMd5Other);
     ResultMark marks[DigestCount];
@@ -424,7 +425,7 @@ TEST(DescribeMarks, CutToItsBuffer)
 {
     PastedHash hash = Read(kSha256Abc);
     ResultMark marks[DigestCount];
-    MarkResults(hash, kAbcResults, marks);
+    MarkResults(hash, kAbc.hex, marks);
     char words[16];
     memset(words, '#', sizeof words);
     EXPECT_EQ(15u, DescribeMarks(hash, marks, kLabels, words, sizeof words));

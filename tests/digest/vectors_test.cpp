@@ -15,49 +15,8 @@ const DigestFunction kDigests[MessageDigestCount] = {
     Md2Digest, Md4Digest, Md5Digest, Sha0Digest, Sha1Digest, Sha256Digest,
 };
 const uint32_t kLengths[MessageDigestCount] = {16, 16, 16, 20, 20, 32};
-const char* const kNames[MessageDigestCount] = {"MD2", "MD4", "MD5", "SHA-0", "SHA-1", "SHA-256"};
-
-// A text repeated `repeat` times; a null expectation means the standard gives none.
-struct VectorCase {
-    const char* text;
-    uint32_t repeat;
-    const char* expected[MessageDigestCount];
-};
-
-const char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz";
-const char kAlphanumeric[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-const char kDigits[] = "1234567890";
-const char kShaTwoBlocks[] = "abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq";
-
-// RFC 1319, 1320 and 1321 test suites; FIPS 180, 180-1 and 180-2 examples; the
-// empty input and "abc" of all six as the panel shows them.
-const VectorCase kVectors[] = {
-    {"", 1, {"8350E5A3E24C153DF2275C9F80692773", "31D6CFE0D16AE931B73C59D7E0C089C0",
-             "D41D8CD98F00B204E9800998ECF8427E", "F96CEA198AD1DD5617AC084A3D92C6107708C0EF",
-             "DA39A3EE5E6B4B0D3255BFEF95601890AFD80709",
-             "E3B0C44298FC1C149AFBF4C8996FB92427AE41E4649B934CA495991B7852B855"}},
-    {"a", 1, {"32EC01EC4A6DAC72C0AB96FB34C0B5D1", "BDE52CB31DE33E46245E05FBDBD6FB24",
-              "0CC175B9C0F1B6A831C399E269772661", nullptr, nullptr, nullptr}},
-    {"abc", 1, {"DA853B0D3F88D99B30283A69E6DED6BB", "A448017AAF21D8525FC10AE87AA6729D",
-                "900150983CD24FB0D6963F7D28E17F72", "0164B8A914CD2A5E74C4F7FF082C4D97F1EDF880",
-                "A9993E364706816ABA3E25717850C26C9CD0D89D",
-                "BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD"}},
-    {"message digest", 1, {"AB4F496BFB2A530B219FF33031FE06B0", "D9130A8164549FE818874806E1C7014B",
-                           "F96B697D7CB7938D525A2F31AAF161D0", nullptr, nullptr, nullptr}},
-    {kAlphabet, 1, {"4E8DDFF3650292AB5A4108C3AA47940B", "D79E1C308AA5BBCDEEA8ED63DF412DA9",
-                    "C3FCD3D76192E4007DFB496CCA67E13B", nullptr, nullptr, nullptr}},
-    {kAlphanumeric, 1, {"DA33DEF2A42DF13975352846C30338CD", "043F8582F241DB351CE627E153E7F0E4",
-                        "D174AB98D277D9F5A5611C2C9F419D9F", nullptr, nullptr, nullptr}},
-    {kDigits, 8, {"D5976F79D83D3A0DC9806C3C66F3EFD8", "E33B4DDC9C38F2199C3E7B164FCC0536",
-                  "57EDF4A22BE3C955AC49DA2E2107B67A", nullptr, nullptr, nullptr}},
-    {kShaTwoBlocks, 1, {nullptr, nullptr, nullptr, "D2516EE1ACFA5BAF33DFC1C471E438449EF134C8",
-                        "84983E441C3BD26EBAAE4AA1F95129E5E54670F1",
-                        "248D6A61D20638B8E5C026930C3E6039A33CE45964FF2167F6ECEDD419DB06C1"}},
-    {"a", 1000000, {nullptr, nullptr, "7707D6AE4E027C70EEA2A935C2296F21",
-                    "3232AFFA48628A26653B5AAA44541FD90D690603",
-                    "34AA973CD4C4DAA4F61EEB2BDBAD27316534016F",
-                    "CDC76E5C9914FB9281A1C7E284D73E67F1809A48A497200E046D39CCC7112CD0"}},
-};
+// As the report names them, which is how the known answers name them.
+const char* const kNames[MessageDigestCount] = {"MD2", "MD4", "MD5", "SHA0", "SHA1", "SHA256"};
 
 // Input of n bytes 0, 1, 2, ... (mod 256); values from an independent
 // reference written from the standards.
@@ -75,20 +34,23 @@ std::string Hex(int algorithm, const std::vector<uint8_t>& input)
     return DigestHex(kDigests[algorithm](input.data(), (uint32_t)input.size()), kLengths[algorithm]);
 }
 
+// The RFC 1319, 1320 and 1321 test suites and the FIPS 180, 180-1 and 180-2
+// examples, with empty input and "abc" of all six.
 TEST(MessageDigests, StandardVectors)
 {
-    for (const VectorCase& c : kVectors) {
-        std::string text;
-        for (uint32_t i = 0; i < c.repeat; i++)
-            text += c.text;
+    int checked = 0;
+    for (const KnownAnswer& answer : kKnownAnswers) {
+        std::string text = KnownInput(answer);
         std::vector<uint8_t> input(text.begin(), text.end());
         for (int algorithm = 0; algorithm < MessageDigestCount; algorithm++) {
-            if (c.expected[algorithm] == nullptr)
+            if (strcmp(answer.label, kNames[algorithm]) != 0)
                 continue;
-            SCOPED_TRACE(std::string(kNames[algorithm]) + " of \"" + c.text + "\" x" + std::to_string(c.repeat));
-            EXPECT_EQ(c.expected[algorithm], Hex(algorithm, input));
+            SCOPED_TRACE(std::string(kNames[algorithm]) + " of \"" + answer.text + "\" x" + std::to_string(answer.repeat));
+            EXPECT_EQ(answer.hex, Hex(algorithm, input));
+            checked++;
         }
     }
+    EXPECT_EQ(34, checked);
 }
 
 TEST(MessageDigests, LengthsAroundBlockBoundaries)
@@ -150,7 +112,7 @@ TEST(MessageDigests, EmptyInputWithNullPointer)
 {
     for (int algorithm = 0; algorithm < MessageDigestCount; algorithm++) {
         SCOPED_TRACE(kNames[algorithm]);
-        EXPECT_EQ(kVectors[0].expected[algorithm], DigestHex(kDigests[algorithm](nullptr, 0), kLengths[algorithm]));
+        EXPECT_EQ(KnownHex("", kNames[algorithm]), DigestHex(kDigests[algorithm](nullptr, 0), kLengths[algorithm]));
     }
 }
 

@@ -7,27 +7,23 @@ usage: program_test.py PROGRAM.exe ARTIFACT_FOLDER RESULT.xml
 Writes one GoogleTest-style testcase per check to RESULT.xml and keeps
 screenshots of the window in ARTIFACT_FOLDER.
 """
+import collections
 import hashlib
 import os
 import subprocess
 import sys
-import time
 import zlib
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../support"))
-from wine_gui import (EndProgram, ExitCode, FindWindow, PrepareWine, Results, ScratchFolder, Screenshot,
-                      StartProgram, WaitFor, WindowSize, Xdotool)
+from known_answers import LABELS as KNOWN_LABELS, KnownResults  # noqa: E402
+from wine_gui import (EndProgram, ExitCode, FindWindow, PrepareWine, ReadPicture, Results, ScratchFolder,
+                      Screenshot, StartProgram, WaitFor, WindowSize, Xdotool)
 
 TITLE = "Morvane's Hash Calculator"
 RULE = b"=" * 95 + b"\r\n"
-LABELS = [b"Adler32", b"CRC16", b"CRC16CCITT", b"CRC32", b"CRC32b", b"MD2", b"MD4", b"MD5",
-          b"SHA0", b"SHA1", b"SHA256"]
-ABC_RESULTS = [b"024D0127", b"9738", b"514A", b"352441C2", b"648CBB73",
-               b"DA853B0D3F88D99B30283A69E6DED6BB", b"A448017AAF21D8525FC10AE87AA6729D",
-               b"900150983CD24FB0D6963F7D28E17F72", b"0164B8A914CD2A5E74C4F7FF082C4D97F1EDF880",
-               b"A9993E364706816ABA3E25717850C26C9CD0D89D",
-               b"BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD"]
+LABELS = [label.encode() for label in KNOWN_LABELS]
+ABC_RESULTS = [hex.encode() for hex in KnownResults("abc")]
 
 SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "comctl32.dll", "comdlg32.dll", "shell32.dll",
                "winmm.dll", "msvcrt.dll", "advapi32.dll"}
@@ -55,9 +51,8 @@ class Program:
     def __init__(self, exe, folder):
         self.process = StartProgram(exe, folder)
         self.window = FindWindow(TITLE)
-        if self.window is None:
+        if self.window is None or not WaitFor(lambda: Xdotool("search", "--onlyvisible", "--name", "^%s$" % TITLE), 10):
             raise RuntimeError("the window did not show up")
-        time.sleep(0.5)
 
     def Point(self, units):
         """Window-relative pixels of a point given in dialog units of the client area."""
@@ -69,16 +64,28 @@ class Program:
     def Click(self, units):
         x, y = self.Point(units)
         Xdotool("mousemove", "--window", self.window, x, y, "click", 1)
-        time.sleep(0.5)
 
     def Keys(self, *keys):
         Xdotool("windowfocus", "--sync", self.window)
         Xdotool("key", "--delay", 80, *keys)
-        time.sleep(0.5)
 
+    # The window takes the mouse and keys in the order they are sent: a check
+    # that follows waits for what it looks for, not for the input to settle.
     def Type(self, text):
         Xdotool("type", "--delay", 60, text)
-        time.sleep(0.5)
+
+
+def DrawnDialogProblem(picture):
+    """None when the picture shows a drawn dialog: mostly its face colour, with
+    the dark strokes of its labels' and buttons' words on it; else what it shows."""
+    width, height, pixels = picture
+    face, count = collections.Counter(pixels).most_common(1)[0]
+    if count * 2 < len(pixels):
+        return "the commonest colour %s covers only %d of %d pixels" % (face, count, len(pixels))
+    dark = sum(1 for p in pixels if sum(p) < sum(face) // 3)
+    if dark < 500:
+        return "%d dark pixels on the face %s: no words drawn" % (dark, face)
+    return None
 
 
 def Expect(condition, message):
@@ -103,14 +110,17 @@ def WindowsPath(path):
 
 def ChooseInOpenDialog(title, path):
     """Waits for the open-file dialog of that title, types the Windows form of
-    path into its name field and presses Return."""
+    path into its name field and presses Return; types it again while the
+    dialog stays, since keys that come before it is ready are lost."""
     dialog = FindWindow(title, 30)
     Expect(dialog is not None, "no open-file dialog")
-    time.sleep(1)
-    Xdotool("windowfocus", "--sync", dialog)
-    Xdotool("key", "ctrl+a")
-    Xdotool("type", "--delay", 30, WindowsPath(path))
-    Xdotool("key", "Return")
+    for attempt in range(5):
+        Xdotool("windowfocus", "--sync", dialog)
+        Xdotool("key", "ctrl+a")
+        Xdotool("type", "--delay", 30, WindowsPath(path))
+        Xdotool("key", "Return")
+        if WaitFor(lambda: not Xdotool("search", "--name", "^%s$" % title), 3):
+            return
 
 
 def main(exe, artifacts, result_path):
@@ -135,8 +145,14 @@ def main(exe, artifacts, result_path):
 
         def WindowScreenshot():
             target = os.path.join(artifacts, "main-window.png")
-            Expect(Screenshot(target, program.window), "import took no screenshot")
-            Expect(os.path.getsize(target) > 0, "no screenshot")
+            # Until the window has been drawn, however long Wine takes.
+            WaitFor(lambda: Screenshot(target, program.window) and not DrawnDialogProblem(ReadPicture(target)), 10)
+            Expect(os.path.exists(target), "import took no screenshot")
+            picture = ReadPicture(target)
+            Expect(picture[:2] == WindowSize(program.window),
+                   "the picture is %dx%d, the window %dx%d" % (picture[:2] + WindowSize(program.window)))
+            problem = DrawnDialogProblem(picture)
+            Expect(problem is None, problem)
             print("screenshot of the empty window: " + target)
         checks.Run("WindowShowsUpWithItsTitle", WindowScreenshot)
 
@@ -159,7 +175,15 @@ def main(exe, artifacts, result_path):
             with open(saved, "rb") as report:
                 content = report.read()
             Expect(content == Report([b"abc"] + ABC_RESULTS), "saved.txt differs: %r" % content)
-            Screenshot(os.path.join(artifacts, "abc-window.png"), program.window)
+            target = os.path.join(artifacts, "abc-window.png")
+            empty = ReadPicture(os.path.join(artifacts, "main-window.png"))
+
+            def Changed():
+                Screenshot(target, program.window)
+                abc = ReadPicture(target)
+                return abc[:2] == empty[:2] and sum(1 for a, b in zip(empty[2], abc[2]) if a != b)
+            changed = WaitFor(lambda: Changed() >= 500 and Changed(), 5) or Changed()
+            Expect(changed >= 500, "only %d pixels differ from the empty window: the results are not drawn" % changed)
         checks.Run("TypedAbcSavesThe767ByteReport", SaveAbc)
 
         def EnterAndEsc():
@@ -182,17 +206,25 @@ def main(exe, artifacts, result_path):
             program.Click(BROWSE)
             ChooseInOpenDialog("Open", chosen)
             Expect(WaitFor(lambda: not Xdotool("search", "--name", "^Open$"), 10), "the open-file dialog stayed")
-            time.sleep(0.5)
-            os.remove(saved)
-            program.Click(SAVE)
-            Expect(WaitFor(lambda: os.path.exists(saved), 10), "no saved.txt")
-            with open(saved, "rb") as report:
-                got = report.read()
+
+            def SavedReport():
+                """saved.txt written anew by the Save button, once the file's results are in."""
+                if os.path.exists(saved):
+                    os.remove(saved)
+                program.Click(SAVE)
+                if not WaitFor(lambda: os.path.exists(saved) and os.path.getsize(saved) > 0, 10):
+                    return None
+                with open(saved, "rb") as report:
+                    got = report.read()
+                done = b"Adler32   : %08X\r\n" % zlib.adler32(content)
+                return got if b"chosen.bin" in got.lower() and done in got else None
+            got = WaitFor(SavedReport, 20)
+            Expect(got is not None, "no saved.txt names the chosen file")
             lines = got.split(b"\r\n")
             Expect(lines[1].lower() == b"input: " + WindowsPath(chosen).encode().lower(),
                    "line 2 is %r" % lines[1])
             ExpectReportResults(lines, content)
-            Screenshot(os.path.join(artifacts, "file-window.png"), program.window)
+            Expect(Screenshot(os.path.join(artifacts, "file-window.png"), program.window), "import took no screenshot")
         checks.Run("FileChosenThroughBrowseIsShownAndSaved", ChooseFile)
 
         def ExitButton():

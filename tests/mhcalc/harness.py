@@ -1,6 +1,7 @@
 """What the mhcalc black-box scripts share: the eleven labels and the results of
-"abc", running the tool and the peers, and running a script's Test* functions,
-each in a scratch folder, into a GoogleTest-style result file."""
+"abc" from the known answers, running the tool and the peers, and running a
+script's Test* functions, each in a scratch folder, into a GoogleTest-style
+result file."""
 import os
 import pwd
 import shutil
@@ -10,14 +11,15 @@ import tempfile
 import traceback
 from xml.sax.saxutils import quoteattr
 
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../support"))
+from known_answers import LABELS, KnownAnswer, KnownResults  # noqa: E402
+from nettle_peer import Nettle  # noqa: E402
+
 MHCALC = os.path.abspath(sys.argv[1])
 
-LABELS = ["Adler32", "CRC16", "CRC16CCITT", "CRC32", "CRC32b", "MD2", "MD4", "MD5", "SHA0", "SHA1", "SHA256"]
-# The eleven results of the three bytes "abc", as the window's report example shows them.
-ABC = ["024D0127", "9738", "514A", "352441C2", "648CBB73", "DA853B0D3F88D99B30283A69E6DED6BB",
-       "A448017AAF21D8525FC10AE87AA6729D", "900150983CD24FB0D6963F7D28E17F72",
-       "0164B8A914CD2A5E74C4F7FF082C4D97F1EDF880", "A9993E364706816ABA3E25717850C26C9CD0D89D",
-       "BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD"]
+# The eleven labels in report order and the eleven results of the three bytes "abc".
+ABC = KnownResults("abc")
 
 
 def RunCommand(command, stdin=None, cwd=None, user=None):

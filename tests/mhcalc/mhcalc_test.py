@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Black-box tests of mhcalc: its output against coreutils and Python's zlib and
-hashlib on random files, standard input, and its errors and exit codes.
+"""Black-box tests of mhcalc: its output against coreutils, Python's zlib and
+hashlib and nettle's MD2 and MD4 on random files, standard input, and its errors and exit codes.
 
 Usage: mhcalc_test.py MHCALC RESULT_XML (writes GoogleTest-style XML)."""
 import hashlib
@@ -12,7 +12,7 @@ import subprocess
 import sys
 import zlib
 
-from harness import ABC, LABELS, MHCALC, Run, RunCommand, RunTests, WriteFile
+from harness import ABC, LABELS, MHCALC, KnownAnswer, KnownResults, Nettle, Run, RunCommand, RunTests, WriteFile
 
 
 def ParseBlocks(stdout):
@@ -42,29 +42,15 @@ def PeerResults(path, data):
         "SHA1": Coreutils("sha1sum", path),
         "SHA256": Coreutils("sha256sum", path),
     }
-    try:
-        peers["MD4"] = hashlib.new("md4", data).hexdigest().upper()
-    except ValueError:
-        pass  # OpenSSL 3 keeps MD4 in its legacy provider
+    for name, label in (("md2", "MD2"), ("md4", "MD4")):
+        peers[label] = Nettle(name, 16)(data).hex().upper()
     return peers
 
 
 def TestTextAbcIsTheReportExample(work):
     code, out, err = Run(["--string", "abc"])
     assert code == 0 and err == "", (code, err)
-    assert out == (
-        "Input: abc\n"
-        "Adler32   : 024D0127\n"
-        "CRC16     : 9738\n"
-        "CRC16CCITT: 514A\n"
-        "CRC32     : 352441C2\n"
-        "CRC32b    : 648CBB73\n"
-        "MD2       : DA853B0D3F88D99B30283A69E6DED6BB\n"
-        "MD4       : A448017AAF21D8525FC10AE87AA6729D\n"
-        "MD5       : 900150983CD24FB0D6963F7D28E17F72\n"
-        "SHA0      : 0164B8A914CD2A5E74C4F7FF082C4D97F1EDF880\n"
-        "SHA1      : A9993E364706816ABA3E25717850C26C9CD0D89D\n"
-        "SHA256    : BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD\n"), out
+    assert out == "Input: abc\n" + "".join("%s: %s\n" % (label.ljust(10), hex) for label, hex in zip(LABELS, ABC)), out
 
 
 def TestTextCheckValues(work):
@@ -72,8 +58,8 @@ def TestTextCheckValues(work):
     assert code == 0
     blocks = ParseBlocks(out)
     checks = blocks["123456789"]
-    assert [checks[k] for k in LABELS[:5]] == ["091E01DE", "BB3D", "29B1", "CBF43926", "FC891918"], checks
-    assert blocks[""]["SHA256"] == "E3B0C44298FC1C149AFBF4C8996FB92427AE41E4649B934CA495991B7852B855"
+    assert [checks[k] for k in LABELS[:5]] == [KnownAnswer("123456789", k) for k in LABELS[:5]], checks
+    assert [blocks[""][k] for k in LABELS] == KnownResults(""), blocks[""]
 
 
 def TestTextIsHashedAsItsBytes(work):

@@ -91,6 +91,16 @@ def Screenshot(path, window="root", rect=None):
     return subprocess.run(command + [path]).returncode == 0
 
 
+def ReadPicture(path):
+    """(width, height, pixels) of a saved picture, pixels a list of (r, g, b) rows first."""
+    ppm = subprocess.run(["convert", path, "-depth", "8", "ppm:-"], capture_output=True, check=True).stdout
+    fields = ppm.split(maxsplit=4)
+    if fields[0] != b"P6" or fields[3] != b"255":
+        raise ValueError("%s did not convert to an 8-bit picture" % path)
+    width, height, data = int(fields[1]), int(fields[2]), fields[4]
+    return width, height, [tuple(data[i:i + 3]) for i in range(0, 3 * width * height, 3)]
+
+
 class Probe:
     """A probe program beside the one under test, in the same Wine prefix: a
     command a line on its input, an answer a line on its output."""
