@@ -354,7 +354,8 @@ ModalAnswerer::ModalAnswerer(HWND except, std::function<void(HWND)> answer)
             Search search = {except, nullptr};
             EnumWindows(FindOtherDialog, reinterpret_cast<LPARAM>(&search));
             if (search.found != nullptr) {
-                Sleep(200);  // let it finish its set-up before it is answered
+                // Answered once its own message loop runs: its set-up is over then.
+                SendMessageTimeoutW(search.found, WM_NULL, 0, 0, SMTO_NORMAL, 10000, NULL);
                 answer(search.found);
                 answered = true;
                 return;

@@ -1,6 +1,10 @@
 // The eleven result boxes, filled from the Input text and from files.
 #include "dialog_fixture.h"
 #include <commctrl.h>
+#include <stdlib.h>
+#include <string.h>
+#include "digest_stream.h"
+#include "file_job.h"
 #include "known_answers.h"
 #include "resource_ids.h"
 
@@ -179,6 +183,36 @@ protected:
         return true;
     }
 
+    // The generation the running job's messages carry.
+    static WPARAM RunningGeneration()
+    {
+        for (WPARAM generation = 0; generation < 1000000; generation++)
+            if (IsCurrentFileJob(generation))
+                return generation;
+        ADD_FAILURE() << "no job runs";
+        return 0;
+    }
+
+    // What a dropped job may still have on its way: progress, a result and its
+    // end with a read error, each as the job posts them with its own
+    // generation. All queued messages are then handled; the boxes must show
+    // what they showed, and no balloon may tell of the error.
+    void ExpectLateMessagesDropped(WPARAM generation) const
+    {
+        PumpUntil([] { return true; }, 0);  // what the window had queued itself
+        std::vector<std::string> shown = Results();
+        Balloon balloon = ShownBalloon();
+        PostMessageA(window, WM_APP_FILE_PROGRESS, generation, MAKELPARAM(Sha256Row, 50));
+        FileResult* result = static_cast<FileResult*>(malloc(sizeof(FileResult)));
+        result->row = Md5Row;
+        strcpy(result->hex, "0123456789ABCDEF0123456789ABCDEF");
+        PostMessageA(window, WM_APP_FILE_RESULT, generation, reinterpret_cast<LPARAM>(result));
+        PostMessageA(window, WM_APP_FILE_ENDED, generation, ERROR_READ_FAULT);
+        PumpUntil([] { return true; }, 0);
+        EXPECT_EQ(shown, Results());
+        EXPECT_EQ(balloon.showings, ShownBalloon().showings) << ShownBalloon().text;
+    }
+
     bool SomeRowHasMoved() const
     {
         for (const std::string& text : Results())
@@ -198,11 +232,11 @@ TEST_F(LargeFile, ShowsProgressUntilAnEditDropsIt)
         StartHashing(Make(size > 0xFFFFFFFF ? "huge.bin" : "large.bin", size));
         EXPECT_TRUE(PumpUntil([&] { return SomeRowHasMoved(); }, 30)) << "no progress: " << Results()[0];
         EXPECT_TRUE(ShowsProgress()) << testing::PrintToString(Results());
+        WPARAM dropped = RunningGeneration();
         Type("abc");
-        EXPECT_EQ(ExpectedResults("abc"), Results());
+        EXPECT_EQ(KnownTexts(kAbc), Results());
         // Whatever the dropped job still had on its way is not shown.
-        PumpUntil([] { return false; }, 1.0);
-        EXPECT_EQ(ExpectedResults("abc"), Results());
+        ExpectLateMessagesDropped(dropped);
     }
 }
 
@@ -260,12 +294,12 @@ TEST_F(LargeFile, Md2SaysAboutHowLongIsLeft)
 TEST_F(LargeFile, AnotherFileReplacesARunningOne)
 {
     StartHashing(Make("huge.bin", (LONGLONG(1) << 32) + 3));
+    WPARAM replaced = RunningGeneration();
     std::string small = WriteFile("small.txt", "small file");
     Drop({small});
     EXPECT_EQ(small, Text(IDC_INPUT));
     EXPECT_EQ(ExpectedResults("small file"), Results());
-    PumpUntil([] { return false; }, 1.0);
-    EXPECT_EQ(ExpectedResults("small file"), Results());
+    ExpectLateMessagesDropped(replaced);
     // And a large one replaces a large one.
     StartHashing(Make("large.bin", 0xFFFFFF00));
     StartHashing(made[0]);

@@ -68,7 +68,9 @@ TEST_F(Playback, StartPlaysTheRenderedRingFirstThenTheSongGoesOn)
     EXPECT_EQ(1, CountOutputThreadsSettled(1));
     EXPECT_EQ(THREAD_PRIORITY_TIME_CRITICAL, OutputThreadPriority());
     EXPECT_EQ(baselineHeaps + 1, CountHeaps());
-    Sleep(1500);
+    // Until the device has played the first ring and four more (about 1.5 s).
+    for (int waited = 0; CaptureSize() <= int64_t(5 * RingBytes) && waited < 30000; waited += 20)
+        Sleep(20);
     PlayModule(0, NULL, 0);
 
     std::vector<uint8_t> captured = FileBytes(CapturePath());
