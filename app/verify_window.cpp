@@ -83,7 +83,7 @@ static void OnGetRowText(NMLVDISPINFOW* info)
     }
 }
 
-// "; 2 lines in SHA-512, which is not supported" for each algorithm we lack.
+// "; 2 lines in SHA3-256, which is not supported" for each algorithm we lack.
 static int AppendUnsupported(wchar_t* summary, int length)
 {
     for (int algorithm = 0; algorithm < ChecksumAlgorithmCount; algorithm++) {

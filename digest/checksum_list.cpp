@@ -18,12 +18,12 @@ const ChecksumAlgorithm ChecksumAlgorithms[ChecksumAlgorithmCount] = {
     {"sha0", "SHA0", "SHA0", 40, Sha0Row, false},
     {"sha1", "SHA1", "SHA1", 40, Sha1Row, true},
     {"sha256 sha2256", "SHA256", "SHA256", 64, Sha256Row, true},
-    {"sha224 sha2224", "SHA224", "SHA-224", 56, NoDigestRow, true},
-    {"sha384 sha2384", "SHA384", "SHA-384", 96, NoDigestRow, true},
-    {"sha512 sha2512", "SHA512", "SHA-512", 128, NoDigestRow, true},
-    {"blake2b b2", "BLAKE2b", "BLAKE2b", 128, NoDigestRow, false},
+    {"sha224 sha2224", "SHA224", "SHA-224", 56, Sha224Row, true},
+    {"sha384 sha2384", "SHA384", "SHA-384", 96, Sha384Row, true},
+    {"sha512 sha2512", "SHA512", "SHA-512", 128, Sha512Row, true},
+    {"blake2b b2", "BLAKE2b", "BLAKE2b", 128, Blake2bRow, false},
     {"blake2s", "BLAKE2s", "BLAKE2s", 64, NoDigestRow, false},
-    {"blake3 b3", "BLAKE3", "BLAKE3", 64, NoDigestRow, false},
+    {"blake3 b3", "BLAKE3", "BLAKE3", 64, Blake3Row, false},
     {"sha3224", "SHA3-224", "SHA3-224", 56, NoDigestRow, false},
     {"sha3256", "SHA3-256", "SHA3-256", 64, NoDigestRow, false},
     {"sha3384", "SHA3-384", "SHA3-384", 96, NoDigestRow, false},
@@ -94,6 +94,8 @@ int FindChecksumAlgorithm(const char* name, size_t length)
 
 int AlgorithmOfRow(int row)
 {
+    if (row == NoDigestRow)
+        return NoAlgorithm;
     for (int algorithm = 0; algorithm < ChecksumAlgorithmCount; algorithm++)
         if (ChecksumAlgorithms[algorithm].row == row)
             return algorithm;

@@ -30,7 +30,7 @@ extern const ChecksumAlgorithm ChecksumAlgorithms[ChecksumAlgorithmCount];
 // without hyphens and underscores ("md5", "SHA-256", "sha2-512", "Adler-32"),
 // or NoAlgorithm.
 int FindChecksumAlgorithm(const char* name, size_t length);
-// The algorithm of a DigestTable row.
+// The algorithm of a DigestTable row; NoAlgorithm for NoDigestRow.
 int AlgorithmOfRow(int row);
 
 // The row of DigestTable that `name` names, or NoDigestRow (also for the
@@ -64,7 +64,9 @@ struct ChecksumFileKind {
 ChecksumFileKind ChecksumFileKindFromName(const char* path);
 
 // The row a hash of `hexLength` digits is taken for when nothing else says:
-// CRC16, CRC32, MD5, SHA1, SHA256; NoDigestRow for other lengths.
+// CRC16, CRC32, MD5, SHA1, SHA224, SHA256, SHA384, SHA512 (never BLAKE2b or
+// BLAKE3, whose lengths SHA-512's and SHA-256's share); NoDigestRow for other
+// lengths.
 int DigestRowFromHexLength(size_t hexLength);
 
 enum ChecksumLineForm {

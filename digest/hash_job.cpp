@@ -14,6 +14,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <atomic>
+#include "blake3.h"
 #include "digest_stream.h"
 #include "job_threads.h"
 
@@ -31,14 +32,15 @@ enum { Md2ReadingRatio = 3 };
 enum { Md2ChunkCount = 2 };
 
 // Time per byte of each row, relative (x86-64, scripts/bench-digest): the
-// rows beside MD2 are shared among the workers by it. MD2 has a worker alone.
+// main window's rows beside MD2 are shared among the workers by it. MD2 has a
+// worker alone, and so has each of the rows past the main window's eleven.
 static const uint32_t RowCost[DigestCount] = {1, 9, 8, 8, 8, 0, 4, 8, 6, 11, 20};
 
 // The rows one thread computes, each on its own stream.
 struct HashRows {
     uint32_t count;
-    uint32_t row[DigestCount];
-    DigestStream stream[DigestCount];
+    uint32_t row[AlgorithmCount];
+    DigestStream stream[AlgorithmCount];
     uint64_t bytesDone;
     uint32_t finished;        // rows whose result was reported
 };
@@ -75,7 +77,7 @@ static void FinishRows(HashRows* rows, const std::atomic<bool>& cancelled, const
         if (cancelled.load())
             return;
         uint32_t row = rows->row[i];
-        char hex[LongestDigestHex + 1];
+        char hex[LongestAlgorithmHex + 1];
         FormatDigestHex(FinishDigestStream(&rows->stream[i]), DigestTable[row].resultLength, hex);
         listener.finished(listener.context, row, hex);
         rows->finished++;
@@ -105,7 +107,7 @@ static ChunkEnd FillChunk(const HashJobSettings& settings, uint8_t* chunk, uint3
 uint32_t CountRows(uint32_t rows)
 {
     uint32_t count = 0;
-    for (uint32_t row = 0; row < DigestCount; row++)
+    for (uint32_t row = 0; row < AlgorithmCount; row++)
         count += (rows >> row) & 1;
     return count;
 }
@@ -117,6 +119,7 @@ struct HashWorker {
     uint64_t chunksDone;      // guarded by the job's lock
     HashJob* job;
     JobThread* thread;
+    uint32_t helpers;         // threads that BLAKE3's row may share large pieces with
 };
 
 // MD2's own chunks and their feeder, where MD2 may read on its own. Guarded
@@ -143,7 +146,7 @@ struct HashJob {
     HashJobSettings settings;
     uint8_t* ring;            // HashChunkCount chunks; chunk n lies in slot n % HashChunkCount
     uint32_t workerCount;
-    HashWorker worker[DigestCount];
+    HashWorker worker[AlgorithmCount];
     JobThread* reader;
     std::atomic<bool> cancelled;
     uint32_t processors;
@@ -278,12 +281,10 @@ static ChunkWait WaitForChunk(HashJob* job, const HashWorker* worker, uint64_t n
 // A worker feeds its chunks, in order, to its rows. MD2, where it read on its
 // own, gives its result only if the input, when read again, was still what it
 // was when the first reading began.
-static void RunWorker(void* argument)
+static void FeedWorker(HashWorker* worker)
 {
-    HashWorker* worker = static_cast<HashWorker*>(argument);
     HashJob* job = worker->job;
     Md2Reading& md2 = job->md2;
-    StartRows(&worker->rows);
     bool readAgain = false;
     for (uint64_t next = 0;; next++) {
         const uint8_t* chunk = NULL;
@@ -318,6 +319,20 @@ static void RunWorker(void* argument)
         return;
     }
     FinishRows(&worker->rows, job->cancelled, job->settings.listener);
+}
+
+// A worker with helpers (BLAKE3's, on processors the other rows leave free)
+// starts their crew and stops it when it ends, however it ends.
+static void RunWorker(void* argument)
+{
+    HashWorker* worker = static_cast<HashWorker*>(argument);
+    StartRows(&worker->rows);
+    Blake3Crew* crew = worker->helpers > 0 ? StartBlake3Crew(worker->helpers) : nullptr;
+    for (uint32_t i = 0; i < worker->rows.count; i++)
+        ShareDigestStream(&worker->rows.stream[i], crew);
+    FeedWorker(worker);
+    if (crew)
+        StopBlake3Crew(crew);
 }
 
 // With the lock held: whether chunk `chunk` may be read into its slot: every
@@ -432,15 +447,16 @@ static void RunReader(void* argument)
         FreeJob(job);
 }
 
-// MD2 on a worker of its own; the other rows shared among the cores, the
-// costliest first, each to the worker with the least work so far. Where MD2
-// may read on its own, the others take every core and MD2 gives way while
-// they all have work: they run as fast as they would alone, and MD2 loses
-// only the short time they take. Otherwise all go at MD2's pace, and MD2
-// keeps a core to itself.
+// MD2 on a worker of its own, and each row past the main window's eleven; the
+// other rows shared among the cores, the costliest first, each to the worker
+// with the least work so far. Where MD2 may read on its own, the others take
+// every core and MD2 gives way while they all have work: they run as fast as
+// they would alone, and MD2 loses only the short time they take. Otherwise
+// all go at MD2's pace, and MD2 keeps a core to itself. BLAKE3 shares its
+// large pieces with helper threads on the processors that no worker takes.
 static void ShareRows(HashJob* job)
 {
-    uint32_t rows = job->settings.rows & AllDigestRows;
+    uint32_t rows = job->settings.rows & AllAlgorithmRows;
     bool md2 = (rows >> Md2Row) & 1;
     rows &= ~(1u << Md2Row);
     bool readsAgain = md2 && rows != 0 && job->settings.readAt != NULL && job->settings.unchanged != NULL;
@@ -451,6 +467,17 @@ static void ShareRows(HashJob* job)
         worker.rows.row[0] = Md2Row;
         job->md2.worker = readsAgain ? &worker : NULL;
     }
+    uint32_t blake3Worker = AlgorithmCount;
+    for (uint32_t row = DigestCount; row < AlgorithmCount; row++) {
+        if (!((rows >> row) & 1))
+            continue;
+        rows &= ~(1u << row);
+        if (row == Blake3Row)
+            blake3Worker = job->workerCount;
+        HashWorker& worker = job->worker[job->workerCount++];
+        worker.rows.count = 1;
+        worker.rows.row[0] = row;
+    }
     uint32_t cores = CountJobProcessors();
     job->processors = cores;
     uint32_t groups = readsAgain ? cores : cores > job->workerCount + 1 ? cores - job->workerCount : 1;
@@ -458,7 +485,7 @@ static void ShareRows(HashJob* job)
     if (groups > others)
         groups = others;
     uint32_t first = job->workerCount;
-    uint32_t load[DigestCount] = {};
+    uint32_t load[AlgorithmCount] = {};
     job->workerCount += groups;
     while (rows != 0) {
         uint32_t costliest = DigestCount;
@@ -474,6 +501,8 @@ static void ShareRows(HashJob* job)
         group.row[group.count++] = costliest;
         load[least] += RowCost[costliest];
     }
+    if (blake3Worker < job->workerCount && cores > job->workerCount)
+        job->worker[blake3Worker].helpers = cores - job->workerCount;
 }
 
 HashJob* StartHashJob(const HashJobSettings* settings)
@@ -555,7 +584,7 @@ HashJobStatus RunHashJob(const HashJobSettings* settings, uint32_t* error)
     const HashJobListener& listener = settings->listener;
     HashRows rows;
     rows.count = 0;
-    for (uint32_t row = 0; row < DigestCount; row++)
+    for (uint32_t row = 0; row < AlgorithmCount; row++)
         if ((settings->rows >> row) & 1)
             rows.row[rows.count++] = row;
     StartRows(&rows);

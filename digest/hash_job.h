@@ -68,7 +68,8 @@ struct HashJobSettings {
     HashJobListener listener;
 };
 
-enum { AllDigestRows = (1u << DigestCount) - 1 };
+// The main window's eleven rows, and every row the library has.
+enum : uint32_t { AllDigestRows = (1u << DigestCount) - 1, AllAlgorithmRows = (1u << AlgorithmCount) - 1 };
 
 // How many rows a rows mask sets.
 uint32_t CountRows(uint32_t rows);

@@ -16,6 +16,8 @@ void StartListText(ListText* text, ListReadFunction read, void* source)
     text->markRead = false;
     text->sourceEnded = false;
     text->afterCr = false;
+    text->lfEnds = false;
+    text->crEnds = false;
     text->stopped = false;
     text->readFailed = false;
     text->error = 0;
@@ -190,6 +192,33 @@ static bool Fill(ListText* text)
     return text->decodedEnd > before;
 }
 
+// In a list of LF ends: whether the CR at `at` ends its line after all: it
+// stands first on the line, or another CR follows it (an empty line, or a
+// CR LF, comes after it). Before an LF it is dropped with the LF; elsewhere
+// it is the line's own.
+static bool CrEndsLine(const char* at, const char* end, size_t lineSoFar)
+{
+    return lineSoFar == 0 || (at + 1 < end && at[1] == '\r');
+}
+
+// At the list's first CR, `offset` bytes into what is not taken yet: reads on
+// until an LF comes after it (the lines end with LF, or CR LF) or the list
+// ends without one (they end with CR).
+static void DecideLineEnds(ListText* text, size_t offset)
+{
+    for (;;) {
+        const char* cr = text->decoded + text->decodedStart + offset;
+        if (memchr(cr, '\n', (size_t)(text->decoded + text->decodedEnd - cr)) != NULL) {
+            text->lfEnds = true;
+            return;
+        }
+        if (!Fill(text)) {
+            text->crEnds = true;
+            return;
+        }
+    }
+}
+
 ListLineResult NextListLine(ListText* text, char** line, size_t* length)
 {
     size_t kept = 0;
@@ -211,9 +240,21 @@ ListLineResult NextListLine(ListText* text, char** line, size_t* length)
                 continue;
             }
         }
+        // A CR kept at the end of the text read before, and another now: it ended the line.
+        if (text->lfEnds && kept > 0 && text->line[kept - 1] == '\r' && *start == '\r') {
+            kept--;
+            break;
+        }
         const char* stop = start;
-        while (stop < end && *stop != '\n' && *stop != '\r' && *stop != '\0')
+        while (stop < end && *stop != '\n' && *stop != '\0' &&
+               !(*stop == '\r' && (!text->lfEnds || CrEndsLine(stop, end, kept + (size_t)(stop - start)))))
             stop++;
+        if (stop < end && *stop == '\r' && !text->lfEnds && !text->crEnds) {
+            DecideLineEnds(text, (size_t)(stop - start));
+            continue;
+        }
+        if (stop < end && *stop == '\n' && !text->crEnds)
+            text->lfEnds = true;
         size_t piece = (size_t)(stop - start);
         if (!tooLong && kept + piece > LongestListLine)
             tooLong = true;
@@ -238,6 +279,8 @@ ListLineResult NextListLine(ListText* text, char** line, size_t* length)
     text->lineNumber++;
     if (tooLong)
         return ListLineTooLong;
+    if (text->lfEnds && kept > 0 && text->line[kept - 1] == '\r')
+        kept--;
     text->line[kept] = '\0';
     *line = text->line;
     *length = kept;

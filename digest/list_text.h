@@ -1,10 +1,12 @@
 // A checksum list read as a stream of lines in fixed memory, whatever its
 // size: UTF-8 with or without a byte-order mark (or bytes of an ANSI code
 // page, passed on as they are), UTF-16LE or UTF-16BE after their byte-order
-// mark, decoded to UTF-8; lines end with LF, CR LF or CR. A line longer than
-// LongestListLine is skipped without being stored. A NUL byte never stands in
-// a text, so the first one ends the reading: a binary file, or an endless
-// device such as /dev/zero, is told apart at once.
+// mark, decoded to UTF-8; lines end with LF, CR LF or CR, as the first line's
+// end shows: in a list of LF or CR LF ends a CR elsewhere belongs to its line,
+// as b3sum leaves one in a name. A line longer than LongestListLine is
+// skipped without being stored. A NUL byte never stands in a text, so the
+// first one ends the reading: a binary file, or an endless device such as
+// /dev/zero, is told apart at once.
 #pragma once
 #include <stddef.h>
 #include <stdint.h>
@@ -33,6 +35,8 @@ struct ListText {
     bool markRead;           // the byte-order mark has been looked for
     bool sourceEnded;
     bool afterCr;            // the last line ended with CR: an LF right after it belongs to it
+    bool lfEnds;             // lines end with LF (a CR right before it dropped); a lone CR is the line's
+    bool crEnds;             // lines end with CR (or CR LF)
     bool stopped;            // a NUL or a read error: no more lines
     bool readFailed;
     uint32_t error;

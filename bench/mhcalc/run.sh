@@ -2,7 +2,9 @@
 # mhcalc against its lower bound and its peers, in one run on the same bytes:
 #   one large file: all eleven against MD2 alone (the slowest, serial algorithm,
 #   so the best the engine can do), and peak memory;
-#   single algorithms against md5sum, sha1sum and sha256sum;
+#   single algorithms against md5sum, sha1sum, sha256sum, sha224sum, sha384sum,
+#   sha512sum, b2sum and b3sum (b3sum maps the file into memory and hashes it
+#   on all cores; mhcalc reads it through its ring of chunks);
 #   many files, large and small (where several are hashed at once), and -c
 #   against sha256sum.
 # Usage: bench/mhcalc/run.sh [MIB] [--huge]   (MIB: size of the large file, 1024 by
@@ -45,6 +47,11 @@ Row "all eleven vs MD2 alone" "$(Measure "$MHCALC" large.bin)" "$(Measure "$MHCA
 Row "md5 vs md5sum" "$(Measure "$MHCALC" -a md5 large.bin)" "$(Measure md5sum large.bin)"
 Row "sha1 vs sha1sum" "$(Measure "$MHCALC" -a sha1 large.bin)" "$(Measure sha1sum large.bin)"
 Row "sha256 vs sha256sum" "$(Measure "$MHCALC" -a sha256 large.bin)" "$(Measure sha256sum large.bin)"
+Row "sha224 vs sha224sum" "$(Measure "$MHCALC" -a sha224 large.bin)" "$(Measure sha224sum large.bin)"
+Row "sha384 vs sha384sum" "$(Measure "$MHCALC" -a sha384 large.bin)" "$(Measure sha384sum large.bin)"
+Row "sha512 vs sha512sum" "$(Measure "$MHCALC" -a sha512 large.bin)" "$(Measure sha512sum large.bin)"
+Row "blake2b vs b2sum" "$(Measure "$MHCALC" -a blake2b large.bin)" "$(Measure b2sum large.bin)"
+Row "blake3 vs b3sum" "$(Measure "$MHCALC" -a blake3 large.bin)" "$(Measure b3sum large.bin)"
 Row "md5 from a pipe vs md5sum" "$(Measure sh -c "cat large.bin | '$MHCALC' -a md5")" \
   "$(Measure sh -c 'cat large.bin | md5sum')"
 Row "128 x 4 MiB sha256 vs sha256sum" "$(Measure "$MHCALC" -a sha256 many/*)" "$(Measure sha256sum many/*)"

@@ -18,7 +18,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "../../tests/support"))
 sys.path.insert(0, os.path.join(HERE, "../../tests/gui"))
 from wine_gui import EndProgram, FindWindow, PrepareWine, ScratchFolder, StartProgram, WaitFor
-from file_test import AllResults, Choose, Hashing, Probe
+from file_test import AllResults, Choose, Hashing, Probe, WatchFields
 
 
 def ResidentKiB(pid):
@@ -60,7 +60,8 @@ def main(exe, probePath, large):
         if not WaitFor(lambda: Hashing(probe.Texts()), 60):
             raise SystemExit("no progress shown")
         watcher = Probe(probePath)
-        worst, answers, unanswered, progress, last, slow, unansweredAt = watcher.Ask("watch 1200").split()
+        worst, answers, unanswered, progress, last, slow, unansweredAt, worstAt = WatchFields(
+            watcher.Ask("watch 1200"))
         watcher.Close()
         texts = WaitFor(lambda: (lambda t: AllResults(t) and t)(probe.Texts()), 60)
         took = time.time() - start
@@ -68,9 +69,9 @@ def main(exe, probePath, large):
         sampler.join()
         print("%s: all eleven results after %.1f s (MD2 %s)" % (os.path.basename(large), took,
                                                                  texts[6] if texts else "missing"))
-        print("responsiveness: slowest answer %s ms of %s asks every 0.1 s, %s slower than 50 ms, "
-              "%s unanswered within 2 s (begun at %s ms of the watch)" %
-              (worst, answers, slow, unanswered, unansweredAt))
+        print("responsiveness: slowest answer %s ms (begun at %s ms of the watch) of %s asks every 0.1 s, %s slower "
+              "than 50 ms, %s unanswered within 2 s (begun at %s ms of the watch)" %
+              (worst, worstAt, answers, slow, unanswered, unansweredAt))
         print("memory: idle %.1f MiB, peak while hashing %.1f MiB, %.1f MiB above idle" %
               (idle / 1024, peak[0] / 1024, (peak[0] - idle) / 1024))
     finally:

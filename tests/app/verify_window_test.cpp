@@ -78,10 +78,20 @@ const ListCase kLists[] = {
     // Nothing at all, a download chosen by mistake, and algorithms we lack.
     {"empty.md5", "", {}, "The checksum file is empty."},
     {"download.iso", std::string("\x7F" "ELF\x01\x01\x01\0\0\0\0", 12), {}, "No checksum lines: this file is no text."},
-    {"SHA512SUMS", std::string(128, 'a') + "  a.txt\n" + std::string(128, 'b') + "  b.txt\n", {},
-     "Nothing to check; 2 lines in SHA-512, which is not supported"},
-    {"mixed.txt", "MD5 (a.txt) = 900150983cd24fb0d6963f7d28e17f72\nSHA512 (a.txt) = " + std::string(128, 'c') + "\n",
-     {"a.txt|MD5|OK"}, "1 listed: 1 OK, 0 FAILED, 0 missing; 1 line in SHA-512, which is not supported"},
+    {"list.sha3-512", std::string(128, 'a') + "  a.txt\n" + std::string(128, 'b') + "  b.txt\n", {},
+     "Nothing to check; 2 lines in SHA3-512, which is not supported"},
+    {"mixed.txt", "MD5 (a.txt) = 900150983cd24fb0d6963f7d28e17f72\nSHA3-512 (a.txt) = " + std::string(128, 'c') + "\n",
+     {"a.txt|MD5|OK"}, "1 listed: 1 OK, 0 FAILED, 0 missing; 1 line in SHA3-512, which is not supported"},
+    // The five further algorithms: a bare 128-digit hash is SHA-512's, tags say
+    // BLAKE2b and BLAKE3. "abc"'s from FIPS 180-4, RFC 7693 and b3sum.
+    {"SHA512SUMS",
+     "ddaf35a193617abacc417349ae20413112e6fa4e89a97ea20a9eeee64b55d39a2192992a274fc1a836ba3c23a3feebbd454d4423643ce80e"
+     "2a9ac94fa54ca49f  a.txt\n" + std::string(128, 'b') + "  b file.txt\n",
+     {"a.txt|SHA-512|OK", "b file.txt|SHA-512|FAILED"}, "2 listed: 1 OK, 1 FAILED, 0 missing"},
+    {"tags.b2",
+     "BLAKE2b (a.txt) = ba80a53f981c4d0d6a2797b69f12f6e94c212f14685ac4b74b12bb6fdbffa2d17d87c5392aab792dc252d5de4533cc"
+     "9518d38aa8dbf1925ab92386edd4009923\nBLAKE3 (a.txt) = 6437b3ac38465133ffb63b75273a8db548c558465d79db03fd359c6cd5bd9d85\n",
+     {"a.txt|BLAKE2b|OK", "a.txt|BLAKE3|OK"}, "2 listed: 2 OK, 0 FAILED, 0 missing"},
 };
 
 TEST_F(VerifyWindow, ChecksumFiles)

@@ -2,7 +2,8 @@
 """Black-box checks of the ways the window helps to check a download: result
 boxes marked against a hash on the X clipboard (set with xclip, as another
 program would), typed text hashed as UTF-8 chosen in the system menu, and the
-verify window over checksum files that the peers wrote. The real program under
+verify window over checksum files that the peers wrote (sha256sum, md5sum,
+rhash's SFV, sha512sum, b2sum, b3sum, sha384sum --tag). The real program under
 Wine, driven with xdotool; the marks are read from screenshots, the verify
 window's list by check_probe.exe from another process, which also puts the
 Japanese text into the Input box (xdotool loses such characters now and then).
@@ -228,6 +229,13 @@ def main(exe, probe, mhcalc, artifacts, result_path):
             out.write(bsd.replace(japanese.encode(), japanese.replace("/", "\\").encode()))
         with open(os.path.join(folder, "files.sfv"), "wb") as out:
             out.write(b"; written by hand\r\n" + sfv)
+        # Lists of the algorithms past the main window's eleven, under the names
+        # download pages give them, or tagged in a file whose name says nothing.
+        further = [("SHA512SUMS", ["sha512sum"], "SHA-512"), ("b2sums", ["b2sum"], "BLAKE2b"),
+                   ("files.blake3", ["b3sum"], "BLAKE3"), ("tagged.txt", ["sha384sum", "--tag"], "SHA-384")]
+        for list_name, peer, _ in further:
+            with open(os.path.join(folder, list_name), "wb") as out:
+                out.write(subprocess.run(peer + names, cwd=folder, capture_output=True, check=True).stdout)
         with open(os.path.join(folder, "bad.bin"), "r+b") as out:
             out.write(b"X")
         os.remove(os.path.join(folder, "gone.txt"))
@@ -241,6 +249,10 @@ def main(exe, probe, mhcalc, artifacts, result_path):
         checks.Run("VerifyBsdMd5WithABackslash", lambda: Verify(
             "tagged.md5", Rows("MD5", names[:3] + [japanese.replace("/", "\\")]), "4 listed: 2 OK, 1 FAILED, 1 missing"))
         checks.Run("VerifySfv", lambda: Verify("files.sfv", Rows("CRC32", names), "4 listed: 2 OK, 1 FAILED, 1 missing"))
+        for list_name, peer, algorithm in further:
+            checks.Run("Verify" + peer[0].capitalize() + ("Tagged" if "--tag" in peer else "") + "List",
+                       lambda list_name=list_name, algorithm=algorithm: Verify(
+                           list_name, Rows(algorithm, names), "4 listed: 2 OK, 1 FAILED, 1 missing"))
 
         def VerifyReports():
             labels = ["Adler32", "CRC16", "CRC16CCITT", "CRC32", "CRC32b", "MD2", "MD4", "MD5", "SHA0", "SHA1",

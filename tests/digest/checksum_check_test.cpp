@@ -162,10 +162,10 @@ TEST_F(Checker, FilesThatCannotBeHashedAndLinesThatAreNoEntries)
     files["locked"].outcome = TargetUnreadable;
     files["locked"].error = 32;
     files["\\\\host\\share\\x"].outcome = TargetRefused;
-    std::string list = "# comment\n" + Line(kMd5A, "a") + "not a checksum line\n" + "SHA512 (a) = " +
+    std::string list = "# comment\n" + Line(kMd5A, "a") + "not a checksum line\n" + "SHA3-512 (a) = " +
                        std::string(128, 'c') + "\n" + Line(kMd5A, "gone") + Line(kMd5A, "locked") +
                        std::string(LongestListLine + 1, 'x') + "\n" + Line(kMd5A, "\\\\host\\share\\x") +
-                       "BLAKE2b (a) = " + std::string(128, 'd') + "\nSHA512 (b) = " + std::string(128, 'e');
+                       "BLAKE2s (a) = " + std::string(64, 'd') + "\nSHA3-512 (b) = " + std::string(128, 'e');
     for (bool inOrder : {true, false}) {
         SCOPED_TRACE(inOrder);
         verdicts.clear();
@@ -182,8 +182,8 @@ TEST_F(Checker, FilesThatCannotBeHashedAndLinesThatAreNoEntries)
         EXPECT_EQ(4u, summary.entries);
         EXPECT_EQ(2u, summary.verdicts[VerdictImproper]);
         EXPECT_EQ(1u, summary.tooLong);
-        EXPECT_EQ(2u, summary.unsupported[FindChecksumAlgorithm("sha512", 6)]);
-        EXPECT_EQ(1u, summary.unsupported[FindChecksumAlgorithm("blake2b", 7)]);
+        EXPECT_EQ(2u, summary.unsupported[FindChecksumAlgorithm("sha3-512", 8)]);
+        EXPECT_EQ(1u, summary.unsupported[FindChecksumAlgorithm("blake2s", 7)]);
         EXPECT_EQ(3u, summary.verdicts[VerdictUnsupported]);
         EXPECT_EQ(ListEnded, summary.end);
     }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 #include "checksum_list.h"
+#include "digest_stream.h"
 #include "digest_test_util.h"
 
 namespace {
@@ -165,35 +166,71 @@ TEST(ParseChecksumLine, FirstLineDecidesTheSpacing)
 #define SHA384_A SHA256_A MD5_A
 #define SHA224_A MD5_A "0123456789abcdef01234567"
 
-// Lines in algorithms we do not have: well formed, counted apart, and named.
-struct UnsupportedCase {
+// Lines of the five algorithms past the main window's eleven: read from their
+// tags, their lists' names and, for the SHA-2 lengths, the hash's length (a
+// bare 128-digit hash is SHA-512's, a bare 64-digit one SHA-256's).
+struct FurtherCase {
     const char* line;
     int forcedRow;
     const char* listName;
     ChecksumLineForm form;
-    const char* shown;       // the algorithm as a verdict names it; "" for a malformed line
+    int row;
 };
 
-const ChecksumLineForm Unsupported = ChecksumLineUnsupported;
+const FurtherCase kFurther[] = {
+    {"SHA512 (a) = " SHA512_A, None, "", Bsd, Sha512Row},
+    {SHA512_A "  a", None, "", Core, Sha512Row},
+    {SHA384_A "  a", None, "", Core, Sha384Row},
+    {SHA224_A "  a", None, "", Core, Sha224Row},
+    {"SHA384 (a) = " SHA384_A, None, "", Bsd, Sha384Row},
+    {"SHA2-512(a)= " SHA512_A, None, "", Bsd, Sha512Row},
+    {"BLAKE2b (a) = " SHA512_A, None, "", Bsd, Blake2bRow},
+    {SHA512_A "  a", None, "b2sums", Core, Blake2bRow},
+    {SHA512_A " *a", None, "x.iso.b2", Core, Blake2bRow},
+    {SHA512_A "  a", None, "CHECKSUM.SHA512", Core, Sha512Row},
+    {"BLAKE3 (a) = " SHA256_A, None, "", Bsd, Blake3Row},
+    {SHA256_A "  a", None, "x.blake3", Core, Blake3Row},
+    {SHA256_A "  a", None, "B3SUMS", Core, Blake3Row},
+    {SHA256_A "  a", None, "", Core, Sha256},
+    {SHA256_A "  a", Blake3Row, "", Core, Blake3Row},
+    {SHA512_A "  a", Blake2bRow, "SHA512SUMS", Core, Blake2bRow},
+    // A tag or -a that the hash does not fit: broken, as coreutils' tools find it.
+    {"BLAKE2b (a) = " SHA256_A, None, "", Bad, NoDigestRow},
+    {"SHA512 (a) = " SHA512_A, Sha256, "", Bad, NoDigestRow},
+    {SHA512_A "  a", Sha256, "", Bad, NoDigestRow},
+    {SHA256_A SHA256_A "0  a", None, "", Bad, NoDigestRow},
+};
+
+TEST(ParseChecksumLine, AlgorithmsPastTheEleven)
+{
+    for (const FurtherCase& c : kFurther) {
+        SCOPED_TRACE(std::string(c.line) + " in " + c.listName);
+        std::string line = c.line;
+        ChecksumListSettings settings = {c.forcedRow, ChecksumFileKindFromName(c.listName)};
+        ChecksumLine parsed;
+        ParseChecksumLine(&line[0], line.size(), &settings, &parsed);
+        EXPECT_EQ(c.form, parsed.form);
+        EXPECT_EQ(c.row, parsed.row);
+        if (c.form != Bad) {
+            EXPECT_EQ("a", std::string(parsed.name, parsed.nameLength));
+        }
+    }
+}
+
+// Lines in algorithms we do not have: well formed, counted apart, and named.
+struct UnsupportedCase {
+    const char* line;
+    const char* listName;
+    const char* shown;       // the algorithm as a verdict names it
+};
 
 const UnsupportedCase kUnsupported[] = {
-    {"SHA512 (a) = " SHA512_A, None, "", Unsupported, "SHA-512"},
-    {SHA512_A "  a", None, "", Unsupported, "SHA-512"},
-    {SHA384_A "  a", None, "", Unsupported, "SHA-384"},
-    {SHA224_A "  a", None, "", Unsupported, "SHA-224"},
-    {"SHA384 (a) = " SHA384_A, None, "", Unsupported, "SHA-384"},
-    {"BLAKE2b (a) = " SHA512_A, None, "", Unsupported, "BLAKE2b"},
-    {SHA512_A "  a", None, "b2sums", Unsupported, "BLAKE2b"},
-    {SHA256_A "  a", None, "x.blake3", Unsupported, "BLAKE3"},
-    {"SHA3-256 (a) = " SHA256_A, None, "", Unsupported, "SHA3-256"},
-    {"SHA2-512(a)= " SHA512_A, None, "", Unsupported, "SHA-512"},
-    // OpenSSL 3 names SHA-256 "SHA2-256": ours.
-    {"SHA2-256(a)= " SHA256_A, None, "", Bsd, "SHA256"},
-    // With -a, coreutils' tool of that algorithm finds such lines broken.
-    {"SHA512 (a) = " SHA512_A, Sha256, "", Bad, ""},
-    {SHA512_A "  a", Sha256, "", Bad, ""},
-    {"BLAKE2b (a) = " SHA256_A, None, "", Bad, ""},
-    {SHA256_A SHA256_A "0  a", None, "", Bad, ""},
+    {"SHA3-256 (a) = " SHA256_A, "", "SHA3-256"},
+    {"SHA3-512 (a) = " SHA512_A, "", "SHA3-512"},
+    {"BLAKE2s (a) = " SHA256_A, "", "BLAKE2s"},
+    {"RIPEMD160 (a) = " SHA1_A, "", "RIPEMD-160"},
+    {SHA256_A "  a", "x.sha3-256", "SHA3-256"},
+    {SHA256_A "  a", "SM3SUMS", "SM3"},
 };
 
 TEST(ParseChecksumLine, AlgorithmsWeDoNotHave)
@@ -201,16 +238,14 @@ TEST(ParseChecksumLine, AlgorithmsWeDoNotHave)
     for (const UnsupportedCase& c : kUnsupported) {
         SCOPED_TRACE(c.line);
         std::string line = c.line;
-        ChecksumListSettings settings = {c.forcedRow, ChecksumFileKindFromName(c.listName)};
+        ChecksumListSettings settings = {NoDigestRow, ChecksumFileKindFromName(c.listName)};
         ChecksumLine parsed;
         ParseChecksumLine(&line[0], line.size(), &settings, &parsed);
-        EXPECT_EQ(c.form, parsed.form);
-        std::string shown = parsed.algorithm == NoAlgorithm ? "" : ChecksumAlgorithms[parsed.algorithm].shown;
-        EXPECT_EQ(c.shown, shown);
-        if (c.form == Unsupported) {
-            EXPECT_EQ(NoDigestRow, parsed.row);
-            EXPECT_EQ("a", std::string(parsed.name, parsed.nameLength));
-        }
+        EXPECT_EQ(ChecksumLineUnsupported, parsed.form);
+        ASSERT_NE(NoAlgorithm, parsed.algorithm);
+        EXPECT_STREQ(c.shown, ChecksumAlgorithms[parsed.algorithm].shown);
+        EXPECT_EQ(NoDigestRow, parsed.row);
+        EXPECT_EQ("a", std::string(parsed.name, parsed.nameLength));
     }
 }
 
@@ -263,7 +298,11 @@ TEST(ChecksumAlgorithms, EveryTagAndSpellingFindsItsOwn)
         EXPECT_EQ(algorithm, FindChecksumAlgorithm(entry.tag, strlen(entry.tag)));
         EXPECT_EQ(algorithm, FindChecksumAlgorithm(entry.shown, strlen(entry.shown)));
         if (entry.row != NoDigestRow) {
-            EXPECT_STREQ(DigestTable[entry.row].name, entry.shown);
+            // The eleven are shown by their report labels; every row's table name finds it.
+            if (entry.row < DigestCount) {
+                EXPECT_STREQ(DigestTable[entry.row].name, entry.shown);
+            }
+            EXPECT_EQ(algorithm, FindChecksumAlgorithm(DigestTable[entry.row].name, strlen(DigestTable[entry.row].name)));
             EXPECT_EQ(DigestHexLength(entry.row), entry.hexLength);
             EXPECT_EQ(algorithm, AlgorithmOfRow(entry.row));
         }
@@ -285,7 +324,8 @@ const NameCase kNames[] = {
     {"md5", Md5}, {"MD5", Md5}, {"SHA-256", Sha256}, {"sha_256", Sha256}, {"Adler-32", Adler32},
     {"crc32b", Crc32b}, {"CRC32B", Crc32b}, {"crc16ccitt", 2}, {"CRC16-CCITT", 2}, {"sha-0", Sha0},
     {"sha", None}, {"md5x", None}, {"", None}, {"-", None}, {"sha2561", None}, {"crc16ccittx", None},
-    {"sha512", None}, {"SHA2-256", Sha256}, {"blake3", None},
+    {"sha512", Sha512Row}, {"SHA2-256", Sha256}, {"blake3", Blake3Row}, {"b2", Blake2bRow}, {"SHA-384", Sha384Row},
+    {"sha3-256", None}, {"blake2s", None}, {"sha2-224", Sha224Row},
 };
 
 TEST(FindDigestRow, Spellings)
@@ -299,8 +339,8 @@ TEST(FindDigestRow, Spellings)
 TEST(FindDigestRow, EveryRowByItsNames)
 {
     // Hex digits of each result, in DigestTable order.
-    const size_t hexLengths[DigestCount] = {8, 4, 4, 8, 8, 32, 32, 32, 40, 40, 64};
-    for (int row = 0; row < DigestCount; row++) {
+    const size_t hexLengths[AlgorithmCount] = {8, 4, 4, 8, 8, 32, 32, 32, 40, 40, 64, 56, 96, 128, 128, 64};
+    for (int row = 0; row < AlgorithmCount; row++) {
         const char* names[] = {DigestCommandName(row), DigestTagName(row), DigestTable[row].name};
         for (const char* name : names) {
             SCOPED_TRACE(name);
@@ -312,6 +352,10 @@ TEST(FindDigestRow, EveryRowByItsNames)
     EXPECT_STREQ("MD5", DigestTagName(Md5));
     EXPECT_STREQ("SHA1", DigestTagName(Sha1));
     EXPECT_STREQ("crc16ccitt", DigestCommandName(2));
+    EXPECT_STREQ("SHA512", DigestTagName(Sha512Row));
+    EXPECT_STREQ("BLAKE2b", DigestTagName(Blake2bRow));
+    EXPECT_STREQ("BLAKE3", DigestTagName(Blake3Row));
+    EXPECT_STREQ("blake2b", DigestCommandName(Blake2bRow));
 }
 
 struct FileNameCase {
@@ -325,9 +369,11 @@ const FileNameCase kFileNames[] = {
     {"MD5SUMS", "MD5", false}, {"sha1sums", "SHA1", false}, {"C:\\dl\\file.sha1", "SHA1", false},
     {"a.SFV", "CRC32", true}, {"x.crc32b", "CRC32B", false}, {"x.adler32", "ADLER32", false},
     {"notes.txt", "", false}, {"sums", "", false}, {"checksums", "", false}, {"x.md5.txt", "", false},
-    // Algorithms we do not have are named too, so their lines can be counted apart.
     {"SHA512SUMS", "SHA512", false}, {"x.iso.sha384", "SHA384", false}, {"b2sums", "BLAKE2b", false},
-    {"x.b2", "BLAKE2b", false}, {"x.blake3", "BLAKE3", false}, {"x.sha3-256", "SHA3-256", false},
+    {"x.b2", "BLAKE2b", false}, {"x.blake3", "BLAKE3", false}, {"CHECKSUM.SHA512", "SHA512", false},
+    {"B3SUMS", "BLAKE3", false}, {"x.sha224", "SHA224", false},
+    // Algorithms we do not have are named too, so their lines can be counted apart.
+    {"x.sha3-256", "SHA3-256", false},
 };
 
 TEST(ChecksumFileKindFromName, ExtensionsAndSumsFiles)
@@ -348,7 +394,10 @@ TEST(DigestRowFromHexLength, CommonAlgorithms)
     EXPECT_EQ(Md5, DigestRowFromHexLength(32));
     EXPECT_EQ(Sha1, DigestRowFromHexLength(40));
     EXPECT_EQ(Sha256, DigestRowFromHexLength(64));
-    for (size_t length : {0, 2, 16, 31, 33, 128})
+    EXPECT_EQ(Sha224Row, DigestRowFromHexLength(56));
+    EXPECT_EQ(Sha384Row, DigestRowFromHexLength(96));
+    EXPECT_EQ(Sha512Row, DigestRowFromHexLength(128));
+    for (size_t length : {0, 2, 16, 31, 33, 127, 130})
         EXPECT_EQ(NoDigestRow, DigestRowFromHexLength(length));
 }
 

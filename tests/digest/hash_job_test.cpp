@@ -137,11 +137,11 @@ MemorySource SourceOver(const std::vector<uint8_t>& data)
 struct Recorder {
     std::mutex lock;
     std::condition_variable changed;
-    uint64_t progress[DigestCount] = {};
+    uint64_t progress[AlgorithmCount] = {};
     uint32_t progressCalls = 0;
     bool progressWentBack = false;
-    std::string result[DigestCount];
-    uint32_t finishedCalls[DigestCount] = {};
+    std::string result[AlgorithmCount];
+    uint32_t finishedCalls[AlgorithmCount] = {};
     std::vector<uint32_t> finishedOrder;
     uint32_t endedCalls = 0;
     bool callAfterEnded = false;
@@ -186,7 +186,7 @@ void OnEnded(void* context, HashJobStatus status, uint32_t error)
 // Whether every row of `rows` has reported at least `bytes` done, or its result.
 bool EveryRowPast(const Recorder& r, uint32_t rows, uint64_t bytes)
 {
-    for (uint32_t row = 0; row < DigestCount; row++)
+    for (uint32_t row = 0; row < AlgorithmCount; row++)
         if (((rows >> row) & 1) && r.progress[row] < bytes && r.finishedCalls[row] == 0)
             return false;
     return true;
@@ -226,8 +226,8 @@ uint32_t FinishedTotal(const Recorder& r)
 // The one-shot results of `data` for `rows`, empty for the rows left out.
 std::vector<std::string> OneShotResults(uint32_t rows, const std::vector<uint8_t>& data)
 {
-    std::vector<std::string> results(DigestCount);
-    for (uint32_t row = 0; row < DigestCount; row++)
+    std::vector<std::string> results(AlgorithmCount);
+    for (uint32_t row = 0; row < AlgorithmCount; row++)
         if ((rows >> row) & 1)
             results[row] = DigestHex(DigestTable[row].function(data.data(), (uint32_t)data.size()),
                                      DigestTable[row].resultLength);
@@ -242,7 +242,7 @@ void ExpectResults(const Recorder& r, uint32_t rows, uint64_t size, const std::v
     EXPECT_EQ(0u, r.error);
     EXPECT_FALSE(r.callAfterEnded);
     EXPECT_FALSE(r.progressWentBack);
-    for (uint32_t row = 0; row < DigestCount; row++) {
+    for (uint32_t row = 0; row < AlgorithmCount; row++) {
         SCOPED_TRACE(DigestTable[row].name);
         bool requested = (rows >> row) & 1;
         EXPECT_EQ(requested ? 1u : 0u, r.finishedCalls[row]);
@@ -259,7 +259,9 @@ struct InputCase {
 const uint32_t kWithoutMd2 = AllDigestRows & ~(1u << Md2Row);
 
 // Lengths on either side of a chunk, and past the ring's whole size so slots
-// are used again; row sets with and without MD2's worker.
+// are used again; row sets with and without MD2's worker, and with the rows
+// past the main window's eleven, each on a worker of its own (BLAKE3 alone
+// with helpers on the processors left free).
 const InputCase kInputs[] = {
     {0, AllDigestRows},
     {1, AllDigestRows},
@@ -271,6 +273,9 @@ const InputCase kInputs[] = {
     {HashChunkSize * (HashChunkCount + 3) + 77, kWithoutMd2},
     {HashChunkSize * (HashChunkCount + 6) + 3, (1u << Md2Row) | (1u << Adler32Row)},
     {100000, (1u << Crc16Row) | (1u << Sha256Row)},
+    {HashChunkSize * (HashChunkCount + 2) + 9, AllAlgorithmRows},
+    {HashChunkSize * 5 + 3, 1u << Blake3Row},
+    {HashChunkSize * 2 + 1, (1u << Md5Row) | (1u << Sha512Row) | (1u << Blake2bRow) | (1u << Sha224Row)},
 };
 
 // Every form: the job's threads in one reading and where the input can be

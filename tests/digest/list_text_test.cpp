@@ -57,6 +57,9 @@ const ListCase kLists[] = {
     {"no end on the last line", "a\nb", {"a", "b"}, ListEnded, ListBytes},
     {"empty lines", "a\n\n\r\n\rb", {"a", "", "", "", "b"}, ListEnded, ListBytes},
     {"CR then CR LF", "a\r\r\nb", {"a", "", "b"}, ListEnded, ListBytes},
+    // b3sum leaves a CR in a name as it is: in a list of LF ends it is the line's.
+    {"a CR inside a line of LF ends", "h  x\ry\nh  \rz\r\n\rk\n", {"h  x\ry", "h  \rz", "", "k"}, ListEnded,
+     ListBytes},
     {"nothing", "", {}, ListEnded, ListBytes},
     {"ANSI bytes pass as they are", "donn\xE9" "es\n", {"donn\xE9" "es"}, ListEnded, ListBytes},
     {"UTF-8 with its mark", "\xEF\xBB\xBF" "a\r\n\xC3\xA9\r\n", {"a", "\xC3\xA9"}, ListEnded, ListUtf8WithMark},

@@ -117,6 +117,30 @@ def StartLarge(program, probe, path):
     return closed
 
 
+def WatchFields(line):
+    """The probe's answer to watch: the slowest answer, the counts of answers and
+    unanswered asks, of progress texts, the last text (which may hold spaces), the
+    count of slow answers, when the unanswered asks began and when the slowest did."""
+    fields = line.split()
+    return fields[:4] + [" ".join(fields[4:-3])] + fields[-3:]
+
+
+def TypeAfterPath(probe, path, shown):
+    """Types "x" after the file's path in the Input box; returns the texts once
+    that text is in it and `shown(texts)`, its results equal to the peers'."""
+    probe.Click(INPUT_BOX)
+    Xdotool("key", "End")
+    Xdotool("type", "x")
+    text = (WindowsPath(path) + "x").encode("cp1252")
+    texts = WaitFor(lambda: (lambda t: t[INPUT].encode("cp1252") == text and shown(t) and t)(probe.Texts()), 10)
+    if not texts:
+        raise AssertionError("after typing: %s" % probe.Texts())
+    wrong = Mismatches(texts, Peers(data=text))
+    if wrong:
+        raise AssertionError("the typed text's results vs peers: %s" % wrong)
+    return texts
+
+
 def Checks(checks, probe, program, folder, probePath):
     large = os.path.join(folder, "large.bin")
     MakeFile(large, LARGE_MIB, 1)
@@ -140,20 +164,27 @@ def Checks(checks, probe, program, folder, probePath):
         about = WaitFor(lambda: (lambda a: a[0] == "1" and a)(probe.Ask("about").split()), 15)
         if not about:
             raise AssertionError("the About box did not open while the file was hashed")
-        # A right click closes it.
+        # A right click closes it, once it has faded out: the window's thread
+        # fades it step by step and answers nothing meanwhile, by design.
         Xdotool("mousemove", about[1], about[2])
+        fadeFrom = time.monotonic()
         Xdotool("click", 3)
         if not WaitFor(lambda: probe.Ask("about").startswith("0"), 15):
             raise AssertionError("the About box did not close")
-        worst, answers, unanswered, progress, last, slow, unansweredAt = \
-            watcher.process.stdout.readline().split()
+        fadeTo = time.monotonic()
+        worst, answers, unanswered, progress, last, slow, unansweredAt, worstAt = \
+            WatchFields(watcher.process.stdout.readline())
         watcher.Close()
-        # Asks that began in Wine's own stall after the dialog closed say nothing of ours.
+        # Asks that began in Wine's own stall after the dialog closed, or
+        # during the fade, say nothing of the hashing.
         began = [watchStarted + int(ms) / 1000 for ms in unansweredAt.split(",") if ms != "-"]
-        late = ["%.1f s" % (at - dialogClosed) for at in began if at - dialogClosed > WINE_DIALOG_STALL_S]
-        print("responsiveness: worst answer %s ms of %s, %s progress texts, %s unanswered%s" %
-              (worst, answers, progress, unanswered, "".join(
-                  ", one begun %.1f s after the open-file dialog closed" % (at - dialogClosed) for at in began)))
+        late = ["%.1f s" % (at - dialogClosed) for at in began
+                if at - dialogClosed > WINE_DIALOG_STALL_S and not fadeFrom - 0.1 <= at <= fadeTo]
+        print("responsiveness: worst answer %s ms of %s (begun %.1f s after the open-file dialog closed), %s "
+              "progress texts, %s unanswered%s; the About box faded from %.1f s to %.1f s" % (
+                  worst, answers, watchStarted + int(worstAt) / 1000 - dialogClosed, progress, unanswered, "".join(
+                      ", one begun %.1f s after the open-file dialog closed" % (at - dialogClosed) for at in began),
+                  fadeFrom - dialogClosed, fadeTo - dialogClosed))
         if late:
             raise AssertionError("%d asks unanswered within 2 s (of %s), begun %s after the open-file dialog "
                                  "closed" % (len(late), answers, ", ".join(late)))
@@ -169,17 +200,7 @@ def Checks(checks, probe, program, folder, probePath):
 
     def TypingCancels():
         StartLarge(program, probe, large)
-        probe.Click(INPUT_BOX)
-        Xdotool("key", "End")
-        Xdotool("type", "x")
-        text = (WindowsPath(large) + "x").encode("cp1252")
-        texts = WaitFor(lambda: (lambda t: not Hashing(t) and t[INPUT].encode("cp1252") == text and t)(
-            probe.Texts()), 10)
-        if not texts:
-            raise AssertionError("after typing: %s" % probe.Texts())
-        wrong = Mismatches(texts, Peers(data=text))
-        if wrong:
-            raise AssertionError("the typed text's results vs peers: %s" % wrong)
+        texts = TypeAfterPath(probe, large, lambda t: not Hashing(t))
         # Nothing of the dropped file comes late.
         time.sleep(1.5)
         if probe.Texts() != texts:

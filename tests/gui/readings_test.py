@@ -22,9 +22,9 @@ import time
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../support"))
 import wine_gui
-from wine_gui import EndProgram, ExitCode, FindWindow, PrepareWine, Results, ScratchFolder, StartProgram, WaitFor, Xdotool
-from file_test import (EXIT, INPUT, INPUT_BOX, MD2, SHA256, AllResults, Choose, IsResult, MakeFile,
-                       Mismatches, Peers, Probe)
+from wine_gui import EndProgram, ExitCode, FindWindow, PrepareWine, Results, ScratchFolder, StartProgram, WaitFor
+from file_test import (EXIT, INPUT, MD2, SHA256, AllResults, Choose, IsResult, MakeFile, Mismatches, Peers, Probe,
+                       TypeAfterPath)
 from program_test import WindowsPath
 import clipboard_test
 
@@ -121,17 +121,7 @@ def main(exe, probePath, artifacts, result_path):
                 Choose(program, probe, large)
                 if not WaitFor(lambda: FastDoneMd2Running(probe.Texts(), largePeers), 120):
                     raise AssertionError("MD2 not running alone: %s" % probe.Texts())
-            probe.Click(INPUT_BOX)
-            Xdotool("key", "End")
-            Xdotool("type", "x")
-            text = (WindowsPath(large) + "x").encode("cp1252")
-            texts = WaitFor(lambda: (lambda t: t[INPUT].encode("cp1252") == text and AllResults(t) and t)(
-                probe.Texts()), 10)
-            if not texts:
-                raise AssertionError("after typing: %s" % probe.Texts())
-            wrong = Mismatches(texts, Peers(data=text))
-            if wrong:
-                raise AssertionError("the typed text's results vs peers: %s" % wrong)
+            texts = TypeAfterPath(probe, large, AllResults)
             # MD2's reading and hashing stop: the process goes idle, and nothing comes late.
             before = CpuSeconds(program.pid)
             time.sleep(2)

@@ -16,8 +16,9 @@
 //   watch SECONDS  asks the window for the MD2 box's text every 0.1 s until it holds a
 //                  result or the time is up; answers the slowest answer in ms, the number of
 //                  answers, of unanswered asks (none within 2 s), of progress texts seen, the
-//                  last text, the number of answers slower than 50 ms, and when each
-//                  unanswered ask began (ms after the watch began, separated by commas)
+//                  last text, the number of answers slower than 50 ms, when each
+//                  unanswered ask began (ms after the watch began, separated by commas, or -)
+//                  and when the slowest answered one began (ms after the watch began)
 #include <windows.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -210,7 +211,7 @@ static bool IsResult(const wchar_t* text)
 static void Watch(double seconds)
 {
     HWND md2 = GetDlgItem(MainWindow(), IDC_MD2);
-    double start = Milliseconds(), worst = 0;
+    double start = Milliseconds(), worst = 0, worstAt = 0;
     int answers = 0, unanswered = 0, progress = 0, slow = 0;
     wchar_t text[64] = L"", last[64] = L"";
     std::string unansweredAt;
@@ -220,7 +221,10 @@ static void Watch(double seconds)
         if (SendMessageTimeoutW(md2, WM_GETTEXT, 64, reinterpret_cast<LPARAM>(text), SMTO_NORMAL,
                                 UnansweredMilliseconds, &length)) {
             double took = Milliseconds() - asked;
-            worst = took > worst ? took : worst;
+            if (took > worst) {
+                worst = took;
+                worstAt = asked - start;
+            }
             slow += took > SlowMilliseconds;
             answers++;
             if (wcschr(text, L'%') != NULL && wcscmp(text, last) != 0)
@@ -236,8 +240,8 @@ static void Watch(double seconds)
         if (next > 0)
             Sleep(DWORD(next));
     }
-    printf("%.1f %d %d %d %s %d %s\n", worst, answers, unanswered, progress, last[0] ? Utf8(last).c_str() : "-",
-           slow, unansweredAt.empty() ? "-" : unansweredAt.c_str());
+    printf("%.1f %d %d %d %s %d %s %ld\n", worst, answers, unanswered, progress, last[0] ? Utf8(last).c_str() : "-",
+           slow, unansweredAt.empty() ? "-" : unansweredAt.c_str(), long(worstAt));
 }
 
 int main()

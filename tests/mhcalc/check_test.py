@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Black-box tests of mhcalc -c: checksum files written by md5sum, sha1sum,
-sha256sum (plain and --tag) and rhash (SFV) are verified with the messages and
-exit codes that the peer's own -c gives for the same file; saved reports, built
-here byte for byte as the window writes them, are verified too.
+sha256sum, sha224sum, sha384sum, sha512sum, b2sum (plain and --tag), b3sum and
+rhash (SFV) are verified with the messages and exit codes that the peer's own
+-c gives for the same file (b3sum's own complaints excepted: mhcalc keeps
+coreutils'); saved reports, built here byte for byte as the window writes
+them, are verified too.
 
 Usage: check_test.py MHCALC RESULT_XML (writes GoogleTest-style XML)."""
 import hashlib
@@ -55,23 +57,32 @@ def ExpectSameAsPeer(peer, args, work, forcedAlgorithm=None):
     return ours
 
 
-# (peer that writes and checks, extension of the list)
+# (peer that writes and checks, name of the list: the names download pages
+# give them, which say the algorithm where the hash's length does not)
 PEER_LISTS = [
-    (["md5sum"], ".md5"),
-    (["sha1sum"], ".sha1"),
-    (["sha256sum"], ".sha256"),
-    (["md5sum", "--tag"], ".md5"),
-    (["sha1sum", "--tag"], ".sha1"),
-    (["sha256sum", "--tag"], ".sha256"),
-    (["sha256sum"], "SUMS"),
+    (["md5sum"], "list.md5"),
+    (["sha1sum"], "list.sha1"),
+    (["sha256sum"], "list.sha256"),
+    (["md5sum", "--tag"], "list.md5"),
+    (["sha1sum", "--tag"], "list.sha1"),
+    (["sha256sum", "--tag"], "list.sha256"),
+    (["sha256sum"], "SHA256SUMS"),
+    (["sha512sum"], "SHA512SUMS"),
+    (["sha512sum"], "CHECKSUM.SHA512"),
+    (["sha512sum", "--tag"], "list.sha512"),
+    (["sha384sum"], "list.sha384"),
+    (["sha384sum", "--tag"], "SHA384SUMS"),
+    (["sha224sum"], "SHA224SUMS"),
+    (["b2sum"], "b2sums"),
+    (["b2sum"], "image.iso.b2"),
+    (["b2sum", "--tag"], "B2SUMS"),
 ]
 
 
 def TestPeerListsCheckLikeThePeer(work):
     names = ["good1.bin", "good two.bin", "back\\slash.bin", "new\nline.bin", "corrupt.bin", "gone.bin"]
-    for peer, extension in PEER_LISTS:
+    for peer, listName in PEER_LISTS:
         MakeDownloads(work, names)
-        listName = ("SHA256" if extension == "SUMS" else "list") + extension
         code, out, _ = RunCommand(peer + names, cwd=work)
         assert code == 0
         WriteFile(os.path.join(work, listName), out)
@@ -86,6 +97,54 @@ def TestPeerListsCheckLikeThePeer(work):
                                "mhcalc: WARNING: 1 line is improperly formatted\n"
                                "mhcalc: WARNING: 1 listed file could not be read\n"
                                "mhcalc: WARNING: 1 computed checksum did NOT match\n"), err
+        for name in names:
+            os.path.exists(os.path.join(work, name)) and os.remove(os.path.join(work, name))
+
+
+def TestListsThatNameNoAlgorithm(work):
+    """A list whose name says nothing: BSD tags say the algorithm, and a bare
+    hash's length says SHA-224, SHA-384 or SHA-512 as their tools write them
+    (only -w's wording differs from the tool's, which knows its algorithm)."""
+    names = ["good1.bin", "corrupt.bin"]
+    for peer in [["sha512sum"], ["sha384sum"], ["sha224sum"], ["sha512sum", "--tag"], ["b2sum", "--tag"]]:
+        MakeDownloads(work, names)
+        code, listed, _ = RunCommand(peer + names, cwd=work)
+        assert code == 0
+        WriteFile(os.path.join(work, "list.txt"), listed)
+        Spoil(work, "corrupt.bin", "good1.bin", "list.txt")
+        WriteFile(os.path.join(work, "good1.bin"), open(os.path.join(work, "corrupt.bin"), "rb").read())
+        ExpectSameAsPeer([peer[0]], ["list.txt"], work)
+
+
+def TestB3sumListsCheckLikeB3sum(work):
+    """b3sum's lists, under the names they are published with: what b3sum -c
+    prints and its exit code, for every file OK and for one corrupted; b3sum
+    writes no summary, mhcalc coreutils' warning. Names with a backslash or a
+    line feed are escaped as b3sum escapes them, a carriage return kept."""
+    names = ["good1.bin", "good two.bin", "back\\slash.bin", "new\nline.bin", "carriage\rreturn.bin",
+             "corrupt.bin"]
+    MakeDownloads(work, names)
+    code, listed, _ = RunCommand(["b3sum"] + names, cwd=work)
+    assert code == 0 and "  new\\nline.bin\n" in listed and "  carriage\rreturn.bin\n" in listed, listed
+    for listName in ["list.blake3", "B3SUMS", "release.b3"]:
+        WriteFile(os.path.join(work, listName), listed)
+    for spoiled in [False, True]:
+        if spoiled:
+            Spoil(work, "corrupt.bin", "good1.bin", "unused")
+            WriteFile(os.path.join(work, "good1.bin"), open(os.path.join(work, "good two.bin"), "rb").read())
+        for listName in ["list.blake3", "B3SUMS", "release.b3"]:
+            for options in [[], ["--quiet"]]:
+                ours = Run(["-c"] + options + [listName], cwd=work)
+                theirs = RunCommand(["b3sum", "-c"] + options + [listName], cwd=work)
+                assert ours[:2] == theirs[:2], (listName, options, ours, theirs)
+                warning = "mhcalc: WARNING: %d computed checksums did NOT match\n" % 2 if spoiled else ""
+                assert ours[2] == warning, ours
+        assert Run(["-c", "-a", "blake3", "list.blake3"], cwd=work)[:2] == RunCommand(
+            ["b3sum", "-c", "list.blake3"], cwd=work)[:2]
+    # Under a name that says nothing, a bare 64-digit hash is SHA-256's.
+    WriteFile(os.path.join(work, "list.txt"), listed)
+    code, out, err = Run(["-c", "list.txt"], cwd=work)
+    assert code == 1 and out.count(": FAILED\n") == len(names), out
 
 
 def TestSfvFromRhash(work):
@@ -150,13 +209,13 @@ def TestOneListOfManyAlgorithms(work):
     for name in ["one", "two"]:
         WriteFile(os.path.join(work, name), name * 1000)
     code, tagged, _ = Run(["--tag", "-a", "all", "one", "two"], cwd=work)
-    assert code == 0 and tagged.count("\n") == 22
+    assert code == 0 and tagged.count("\n") == 32
     WriteFile(os.path.join(work, "all.txt"), tagged)
-    expected = "".join("%s: OK\n" % name for name in ["one"] * 11 + ["two"] * 11)
+    expected = "".join("%s: OK\n" % name for name in ["one"] * 16 + ["two"] * 16)
     assert Run(["-c", "all.txt"], cwd=work) == (0, expected, "")
     WriteFile(os.path.join(work, "two"), "changed")
     code, out, err = Run(["-c", "--quiet", "all.txt"], cwd=work)
-    assert (code, out, err) == (1, "two: FAILED\n" * 11, "mhcalc: WARNING: 11 computed checksums did NOT match\n")
+    assert (code, out, err) == (1, "two: FAILED\n" * 16, "mhcalc: WARNING: 16 computed checksums did NOT match\n")
     # A bare MD4 hash reads as MD5 unless the list's name or -a says otherwise.
     _, md4, _ = Run(["-a", "md4", "one"], cwd=work)
     for listName in ["list.md4", "list"]:
@@ -283,18 +342,17 @@ def TestVeryLongLineIsSkippedInBoundedMemory(work):
 
 def TestAlgorithmsWeLackAreCountedApart(work):
     WriteFile(os.path.join(work, "a"), "a")
-    sha512 = RunCommand(["sha512sum", "--tag", "a"], cwd=work)[1]
-    blake2 = RunCommand(["b2sum", "a"], cwd=work)[1]
-    WriteFile(os.path.join(work, "mixed.txt"), sha512 + HASH_A + "  a\n" + sha512)
+    sha3 = "SHA3-512 (a) = %s\n" % hashlib.sha3_512(b"a").hexdigest()
+    WriteFile(os.path.join(work, "mixed.txt"), sha3 + HASH_A + "  a\n" + sha3)
     assert Run(["-c", "mixed.txt"], cwd=work) == (
-        0, "a: OK\n", "mhcalc: WARNING: 2 lines in SHA-512, which is not supported\n")
+        0, "a: OK\n", "mhcalc: WARNING: 2 lines in SHA3-512, which is not supported\n")
     assert Run(["-c", "--strict", "mixed.txt"], cwd=work)[0] == 1
     code, out, err = Run(["-c", "-w", "mixed.txt"], cwd=work)
-    assert err.startswith("mhcalc: mixed.txt: 1: SHA-512 is not supported\n"), err
+    assert err.startswith("mhcalc: mixed.txt: 1: SHA3-512 is not supported\n"), err
     # Only lines we cannot check: nothing was verified.
-    WriteFile(os.path.join(work, "b2sums"), blake2)
-    WriteFile(os.path.join(work, "SHA512SUMS"), RunCommand(["sha512sum", "a"], cwd=work)[1])
-    for name, algorithm in [("b2sums", "BLAKE2b"), ("SHA512SUMS", "SHA-512")]:
+    WriteFile(os.path.join(work, "list.sha3-512"), "%s  a\n" % hashlib.sha3_512(b"a").hexdigest())
+    WriteFile(os.path.join(work, "RIPEMD160SUMS"), "%s  a\n" % hashlib.sha1(b"a").hexdigest())
+    for name, algorithm in [("list.sha3-512", "SHA3-512"), ("RIPEMD160SUMS", "RIPEMD-160")]:
         assert Run(["-c", name], cwd=work) == (
             1, "", "mhcalc: WARNING: 1 line in %s, which is not supported\n"
                    "mhcalc: %s: no checksum line in an algorithm mhcalc has\n" % (algorithm, name)), name

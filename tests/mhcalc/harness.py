@@ -1,7 +1,7 @@
 """What the mhcalc black-box scripts share: the eleven labels and the results of
-"abc" from the known answers, running the tool and the peers, and running a
-script's Test* functions, each in a scratch folder, into a GoogleTest-style
-result file."""
+"abc" from the known answers (and those of the five further algorithms),
+running the tool and the peers, and running a script's Test* functions, each in
+a scratch folder, into a GoogleTest-style result file."""
 import os
 import pwd
 import shutil
@@ -18,8 +18,17 @@ from nettle_peer import Nettle  # noqa: E402
 
 MHCALC = os.path.abspath(sys.argv[1])
 
-# The eleven labels in report order and the eleven results of the three bytes "abc".
+# The eleven results of the three bytes "abc", from the known answers.
 ABC = KnownResults("abc")
+# SHA-224, SHA-384, SHA-512, BLAKE2b-512 and BLAKE3 of "abc": FIPS 180-4's and
+# RFC 7693's examples, and what b3sum prints.
+ABC_FURTHER = ["23097D223405D8228642A477BDA255B32AADBCE4BDA0B3F7E36C9DA7",
+               "CB00753F45A35E8BB5A03D699AC65007272C32AB0EDED1631A8B605A43FF5BED8086072BA1E7CC2358BAECA134C825A7",
+               "DDAF35A193617ABACC417349AE20413112E6FA4E89A97EA20A9EEEE64B55D39A"
+               "2192992A274FC1A836BA3C23A3FEEBBD454D4423643CE80E2A9AC94FA54CA49F",
+               "BA80A53F981C4D0D6A2797B69F12F6E94C212F14685AC4B74B12BB6FDBFFA2D1"
+               "7D87C5392AAB792DC252D5DE4533CC9518D38AA8DBF1925AB92386EDD4009923",
+               "6437B3AC38465133FFB63B75273A8DB548C558465D79DB03FD359C6CD5BD9D85"]
 
 
 def RunCommand(command, stdin=None, cwd=None, user=None):

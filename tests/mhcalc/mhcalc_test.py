@@ -12,7 +12,8 @@ import subprocess
 import sys
 import zlib
 
-from harness import ABC, LABELS, MHCALC, KnownAnswer, KnownResults, Nettle, Run, RunCommand, RunTests, WriteFile
+from harness import (ABC, ABC_FURTHER, LABELS, MHCALC, KnownAnswer, KnownResults, Nettle, Run, RunCommand, RunTests,
+                     WriteFile)
 
 
 def ParseBlocks(stdout):
@@ -190,30 +191,39 @@ def MakeFiles(work, names, seed):
             f.write(data)
 
 
-# (our options, the peer that prints the same lines)
+# (our options, the peer that prints the same lines, whether its complaints
+# are coreutils' too: b3sum words its own)
 LINE_PEERS = [
-    (["-a", "md5"], ["md5sum"]),
-    (["-a", "sha1"], ["sha1sum"]),
-    (["-a", "sha256"], ["sha256sum"]),
-    (["--tag", "-a", "md5"], ["md5sum", "--tag"]),
-    (["--tag", "-a", "SHA-1"], ["sha1sum", "--tag"]),
-    (["--algorithm=sha256", "--tag"], ["sha256sum", "--tag"]),
+    (["-a", "md5"], ["md5sum"], True),
+    (["-a", "sha1"], ["sha1sum"], True),
+    (["-a", "sha256"], ["sha256sum"], True),
+    (["-a", "sha224"], ["sha224sum"], True),
+    (["-a", "sha384"], ["sha384sum"], True),
+    (["-a", "sha512"], ["sha512sum"], True),
+    (["-a", "blake2b"], ["b2sum"], True),
+    (["-a", "blake3"], ["b3sum"], False),
+    (["--tag", "-a", "md5"], ["md5sum", "--tag"], True),
+    (["--tag", "-a", "SHA-1"], ["sha1sum", "--tag"], True),
+    (["--algorithm=sha256", "--tag"], ["sha256sum", "--tag"], True),
+    (["--tag", "-a", "SHA-512"], ["sha512sum", "--tag"], True),
+    (["--tag", "-a", "sha384"], ["sha384sum", "--tag"], True),
+    (["--tag", "-a", "BLAKE2b"], ["b2sum", "--tag"], True),
 ]
 
 
 def TestLinesEqualThePeers(work):
-    """Byte for byte what md5sum, sha1sum and sha256sum print for the same
-    arguments: escaped names, standard input, many files at once in order, a
-    missing file in the middle."""
+    """Byte for byte what md5sum, sha1sum, sha256sum, sha224sum, sha384sum,
+    sha512sum, b2sum and b3sum print for the same arguments: escaped names,
+    standard input, many files at once in order, a missing file in the middle."""
     names = TRICKY_NAMES + ["many-%02d" % i for i in range(24)]
     MakeFiles(work, names, 11)
     stdin = random.Random(3).randbytes(200003)
     missing = ["missing", "missing one", "it's gone", "gone\nfor good"]
     args = ["--"] + names[:3] + missing[:2] + ["-"] + names[3:] + missing[2:]
-    for ours, peer in LINE_PEERS:
+    for ours, peer, sameComplaints in LINE_PEERS:
         mine = Run(ours + args, stdin=stdin, cwd=work)
         theirs = RunCommand(peer + args, stdin=stdin, cwd=work)
-        theirs = (theirs[0], theirs[1], theirs[2].replace(peer[0] + ":", "mhcalc:"))
+        theirs = (theirs[0], theirs[1], theirs[2].replace(peer[0] + ":", "mhcalc:") if sameComplaints else mine[2])
         assert mine == theirs, "%r\nmhcalc: %r\npeer:   %r" % (ours, mine, theirs)
         assert mine[0] == 1 and mine[2] == ("mhcalc: missing: No such file or directory\n"
                                             "mhcalc: 'missing one': No such file or directory\n"
@@ -222,19 +232,25 @@ def TestLinesEqualThePeers(work):
 
 
 def TestAllAlgorithmsOfAbc(work):
-    """-a all in DigestTable order, each algorithm once however often it is named;
-    the values of "abc" as the saved report's example shows them."""
+    """-a all in DigestTable order, the main window's eleven and then the five
+    further ones, each algorithm once however often it is named; the values of
+    "abc" as the saved report's example shows them and as the standards give them."""
     code, out, err = Run(["-a", "all", "--uppercase", "--string", "abc"])
-    assert (code, err) == (0, "") and out == "".join("%s  abc\n" % h for h in ABC), out
-    tags = ["ADLER32", "CRC16", "CRC16CCITT", "CRC32", "CRC32B", "MD2", "MD4", "MD5", "SHA0", "SHA1", "SHA256"]
+    assert (code, err) == (0, "") and out == "".join("%s  abc\n" % h for h in ABC + ABC_FURTHER), out
+    tags = ["ADLER32", "CRC16", "CRC16CCITT", "CRC32", "CRC32B", "MD2", "MD4", "MD5", "SHA0", "SHA1", "SHA256",
+            "SHA224", "SHA384", "SHA512", "BLAKE2b", "BLAKE3"]
     code, out, _ = Run(["--tag"], stdin="abc")
-    assert out == "".join("%s (-) = %s\n" % (t, h.lower()) for t, h in zip(tags, ABC)), out
+    assert out == "".join("%s (-) = %s\n" % (t, h.lower()) for t, h in zip(tags, ABC + ABC_FURTHER)), out
+    # Without -a, the block of the eleven, as the saved report has them.
+    code, out, _ = Run(["--string", "abc"])
+    assert out == "Input: abc\n" + "".join("%-10s: %s\n" % (l, h) for l, h in zip(LABELS, ABC)), out
     code, out, _ = Run(["-a", "sha256", "-a", "MD5", "-a", "sha-256", "--string", "abc"])
     assert out == "%s  abc\n%s  abc\n" % (ABC[10].lower(), ABC[7].lower()), out
 
 
 def TestPeersCheckOurLines(work):
-    """What -a and --tag print, md5sum, sha1sum, sha256sum and rhash verify."""
+    """What -a and --tag print, md5sum, sha1sum, sha256sum, sha224sum,
+    sha384sum, sha512sum, b2sum, b3sum and rhash verify."""
     names = [n for n in TRICKY_NAMES if n != "-dash.bin"]
     MakeFiles(work, names, 12)
     checks = [
@@ -243,6 +259,13 @@ def TestPeersCheckOurLines(work):
         (["-a", "sha256"], ["sha256sum", "-c"]),
         (["--tag", "-a", "sha256"], ["sha256sum", "-c"]),
         (["--tag", "-a", "md5"], ["md5sum", "-c"]),
+        (["-a", "sha224"], ["sha224sum", "-c"]),
+        (["--tag", "-a", "sha384"], ["sha384sum", "-c"]),
+        (["-a", "sha512", "--uppercase"], ["sha512sum", "-c"]),
+        (["--tag", "-a", "sha512"], ["sha512sum", "-c"]),
+        (["-a", "blake2b"], ["b2sum", "-c"]),
+        (["--tag", "-a", "blake2b"], ["b2sum", "-c"]),
+        (["-a", "blake3"], ["b3sum", "-c"]),
     ]
     for ours, peer in checks:
         code, out, _ = Run(ours + names, cwd=work)
@@ -325,12 +348,12 @@ def TestHelpAndManPageNameEveryOption(work):
     for option in options:
         assert option in help, "--help does not name " + option
         assert option in manPage, "mhcalc.1 does not name " + option
-    for algorithm in LABELS:
+    for algorithm in LABELS + ["sha224", "sha384", "sha512", "blake2b", "blake3"]:
         assert algorithm.lower() in help and algorithm.lower() in manPage.lower(), algorithm
 
 
 def TestUsageErrors(work):
-    cases = [["--string"], ["--bogus"], ["-a"], ["-a", "sha512"], ["--strict", "x"], ["-w"], ["--quiet"],
+    cases = [["--string"], ["--bogus"], ["-a"], ["-a", "sha3-256"], ["--strict", "x"], ["-w"], ["--quiet"],
              ["--status"], ["--ignore-missing"], ["-c", "--tag"], ["-c", "--uppercase"], ["-c", "-a", "md5", "-a", "sha1"],
              ["-c", "-a", "all"], ["-c", "--string", "abc"], ["--tag=x"], ["--text=x"], ["-b", "-c", "x"],
              ["-c", "--text", "x"], ["-c", "-r", "x"], ["--tag", "-t", "x"], ["--recursive=x"]]

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 #include "checksum_check.h"
+#include "digest_stream.h"
 #include "hash_targets.h"
 #include "list_text.h"
 #include "names.h"
@@ -63,6 +64,10 @@ static std::string ShownName(const CheckedLine* line)
         }
         name += std::string(" (") + ChecksumAlgorithms[line->algorithm].shown + ")";
     }
+    // coreutils escapes a name with a line break; b3sum, for its lines, also
+    // one with a backslash, and leaves a carriage return as it is.
+    if (!line->report && ChecksumAlgorithms[line->algorithm].row == Blake3Row)
+        return NameNeedsEscape(name, B3sumEscapes) ? "\\" + EscapeName(name, B3sumEscapes) : name;
     return name.find('\n') == std::string::npos ? name : "\\" + EscapeName(name);
 }
 
@@ -113,7 +118,7 @@ static void OnInputHashed(void* context, HashTarget* input, size_t index)
     ListRun* run = static_cast<ListRun*>(context);
     uint32_t target = run->targetOf[index];
     // Rows done before a failure keep their verdicts: only MD2 reads again.
-    for (int row = 0; row < DigestCount; row++)
+    for (int row = 0; row < AlgorithmCount; row++)
         if ((input->rows & (1u << row)) && input->hex[row][0] != '\0')
             TargetRowHashed(run->check, target, row, input->hex[row]);
     if (input->outcome == HashOutcomeDone) {

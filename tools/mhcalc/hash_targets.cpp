@@ -35,7 +35,7 @@ struct RunningTarget {
     InputFile file;
     TextSource text;
     HashJob* job;
-    std::atomic<uint64_t> bytesDone[DigestCount];
+    std::atomic<uint64_t> bytesDone[AlgorithmCount];
     bool ended;              // under signal->lock
     HashJobStatus status;
     uint32_t error;
@@ -136,7 +136,7 @@ static void Start(RunningTarget* running, HashTarget* target, EndSignal* signal)
 static std::string ProgressText(const RunningTarget* running)
 {
     uint64_t done = UINT64_MAX;
-    for (int row = 0; row < DigestCount; row++)
+    for (int row = 0; row < AlgorithmCount; row++)
         if (running->target->rows & (1u << row)) {
             uint64_t rowDone = running->bytesDone[row].load(std::memory_order_relaxed);
             done = rowDone < done ? rowDone : done;

@@ -30,7 +30,7 @@ struct HashTarget {
     // Filled in before the target is reported.
     HashOutcome outcome;
     int error;               // errno of a failed open or read, or InputChangedError
-    char hex[DigestCount][LongestDigestHex + 1];   // uppercase, for the requested rows; empty for none
+    char hex[AlgorithmCount][LongestAlgorithmHex + 1];   // uppercase, for the requested rows; empty for none
 };
 
 // A target's `error` in words for a message.

@@ -1,5 +1,6 @@
 // mhcalc: the eleven results of Morvane's Hash Calculator on the command line,
-// and a checksum tool in the manner of md5sum and sha256sum.
+// and a checksum tool in the manner of md5sum, sha512sum, b2sum and b3sum for
+// every algorithm the library has.
 //   mhcalc [FILE...]              each input's eleven results, labelled as in the saved report
 //   mhcalc -a ALGO [FILE...]      "hash  name" lines that md5sum -c and sha256sum -c read
 //   mhcalc -c [CHECKSUM_FILE...]  verifies what checksum files or saved reports list
@@ -13,6 +14,7 @@
 #include <vector>
 #include "check_files.h"
 #include "checksum_list.h"
+#include "digest_stream.h"
 #include "hash_job.h"
 #include "hash_targets.h"
 #include "names.h"
@@ -28,13 +30,14 @@ static const char UsageText[] =
     "Prints checksums and message digests of each FILE; with no FILE, or when FILE is -,\n"
     "reads standard input. Several files are hashed at once where cores are free.\n"
     "\n"
-    "Without -a, --tag or --uppercase each input gets a block of all eleven results,\n"
+    "Without -a, --tag or --uppercase each input gets a block of the eleven results,\n"
     "labelled as in the saved report.\n"
-    "  -a, --algorithm ALGO  print \"hash  name\" lines of ALGO, as md5sum and sha256sum do;\n"
-    "                        repeatable; ALGO is one of adler32 crc16 crc16ccitt crc32\n"
-    "                        crc32b md2 md4 md5 sha0 sha1 sha256, or all\n"
-    "      --tag             print BSD lines \"ALGO (name) = hash\" (all eleven without -a)\n"
-    "      --uppercase       print the hash lines in upper case (all eleven without -a)\n"
+    "  -a, --algorithm ALGO  print \"hash  name\" lines of ALGO, as md5sum, sha512sum,\n"
+    "                        b2sum and b3sum do; repeatable; ALGO is one of adler32\n"
+    "                        crc16 crc16ccitt crc32 crc32b md2 md4 md5 sha0 sha1 sha256\n"
+    "                        sha224 sha384 sha512 blake2b blake3, or all (all sixteen)\n"
+    "      --tag             print BSD lines \"ALGO (name) = hash\" (all sixteen without -a)\n"
+    "      --uppercase       print the hash lines in upper case (all sixteen without -a)\n"
     "  -r, --recursive       hash the files in each FILE that is a folder, and in its\n"
     "                        folders, in the order of their names (see below)\n"
     "      --string STRING   hash the bytes of STRING, as given, in place of a file\n"
@@ -50,19 +53,21 @@ static const char UsageText[] =
     "      --quiet           print nothing for a file that matches\n"
     "      --status          print nothing; the exit status tells\n"
     "      --strict          fail on improperly formatted lines and on lines in\n"
-    "                        algorithms mhcalc does not have (SHA-512 ...)\n"
+    "                        algorithms mhcalc does not have (SHA3-256 ...)\n"
     "  -w, --warn            warn about each improperly formatted line\n"
     "\n"
     "  -h, --help            print this help and exit\n"
     "      --version         print the version and exit\n"
     "\n"
     "A checksum line's algorithm comes from its tag, else from -a, else from the\n"
-    "checksum file's name (.md5, .sha256, SHA1SUMS, .sfv ...), else from the hash's\n"
-    "length (4 CRC16, 8 CRC32, 32 MD5, 40 SHA1, 64 SHA256 digits). Names holding a\n"
-    "backslash or a line break are escaped as coreutils does. A CHECKSUM_FILE may be\n"
-    "UTF-8 or UTF-16 after a byte-order mark; a listed name that is a device or a\n"
-    "pipe is not opened. When standard error is a terminal, an input that takes\n"
-    "more than a second shows its progress there.\n"
+    "checksum file's name (.md5, .sha256, SHA512SUMS, b2sums, .b2, .blake3, .sfv ...),\n"
+    "else from the hash's length (4 CRC16, 8 CRC32, 32 MD5, 40 SHA1, 56 SHA224,\n"
+    "64 SHA256, 96 SHA384, 128 SHA512 digits: a BLAKE2b or BLAKE3 list says so in\n"
+    "its name or its tags). Names holding a backslash or a line break are escaped\n"
+    "as coreutils does. A CHECKSUM_FILE may be UTF-8 or UTF-16 after a byte-order\n"
+    "mark; a listed name that is a device or a pipe is not opened. When standard\n"
+    "error is a terminal, an input that takes more than a second shows its\n"
+    "progress there.\n"
     "With -r, a folder's entries are taken in the order of their names (letters in\n"
     "either case together, then byte by byte), a subfolder's files where the\n"
     "subfolder stands, and named from the FILE given (dir/sub/name); links and\n"
@@ -96,7 +101,7 @@ static ParseResult UsageError(const std::string& message)
 static bool AddAlgorithm(Options* options, const char* name)
 {
     if (strcmp(name, "all") == 0) {
-        for (int row = 0; row < DigestCount; row++)
+        for (int row = 0; row < AlgorithmCount; row++)
             AddAlgorithm(options, DigestCommandName(row));
         return true;
     }

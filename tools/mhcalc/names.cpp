@@ -2,23 +2,26 @@
 #include <stdio.h>
 #include <string.h>
 
-bool NameNeedsEscape(const std::string& name)
+const char CoreutilsEscapes[] = "\\\n\r";
+const char B3sumEscapes[] = "\\\n";
+
+bool NameNeedsEscape(const std::string& name, const char* escapes)
 {
-    return name.find_first_of("\\\n\r") != std::string::npos;
+    return name.find_first_of(escapes) != std::string::npos;
 }
 
-std::string EscapeName(const std::string& name)
+std::string EscapeName(const std::string& name, const char* escapes)
 {
     std::string escaped;
     for (char c : name) {
-        if (c == '\\')
+        if (strchr(escapes, c) == NULL || c == '\0')
+            escaped += c;
+        else if (c == '\\')
             escaped += "\\\\";
         else if (c == '\n')
             escaped += "\\n";
-        else if (c == '\r')
-            escaped += "\\r";
         else
-            escaped += c;
+            escaped += "\\r";
     }
     return escaped;
 }

@@ -2,12 +2,18 @@
 #pragma once
 #include <string>
 
-// True when a checksum line must escape `name`: it holds a backslash, a line
-// feed or a carriage return. The line then starts with a backslash.
-bool NameNeedsEscape(const std::string& name);
+// The characters a checksum line escapes: coreutils' three (a backslash, a
+// line feed, a carriage return), or b3sum's two (it leaves a carriage return
+// as it is, and reads it back so).
+extern const char CoreutilsEscapes[];
+extern const char B3sumEscapes[];
 
-// `name` with "\\", "\n" and "\r" for those three characters.
-std::string EscapeName(const std::string& name);
+// True when a checksum line must escape `name`: it holds one of `escapes`. The
+// line then starts with a backslash.
+bool NameNeedsEscape(const std::string& name, const char* escapes = CoreutilsEscapes);
+
+// `name` with "\\", "\n" and "\r" for those of the three characters in `escapes`.
+std::string EscapeName(const std::string& name, const char* escapes = CoreutilsEscapes);
 
 // `name` as error messages show it: unchanged when it holds only characters
 // that are plain to a shell, else quoted ('a b', "it's", 'a'$'\n''b').
