@@ -8,7 +8,7 @@
 namespace {
 
 const int kList = 1402, kSummary = 1403, kSave = 1405, kCopyHash = 1410, kCopyList = 1411;
-const int kMd2Item = 1420 + 5;  // the algorithm menu's item of MD2's row
+const int kMd2Item = 1420 + 5, kSha512Item = 1420 + 13;  // the algorithm menu's items of MD2's and SHA-512's rows
 
 // SHA-256 of the FIPS 180 examples: "abc", the empty message and the 56-byte one.
 const char kAbc[] = "BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD";
@@ -174,6 +174,44 @@ TEST_F(ListWindow, SaveWhileHashingIsRefused)
         << said;
     // A generous bound: MD2 alone would take tens of seconds over 1 GiB.
     EXPECT_LT(closedIn, 5000u);
+}
+
+// The further algorithms are offered too: with SHA-512 chosen beside SHA-256,
+// each row has both results (the standard's values of "abc"), and the list
+// copies as BSD lines, which name each line's algorithm.
+TEST_F(ListWindow, SeveralAlgorithmsCopyAsBsdLines)
+{
+    const char sha512[] = "DDAF35A193617ABACC417349AE20413112E6FA4E89A97EA20A9EEEE64B55D39A"
+                          "2192992A274FC1A836BA3C23A3FEEBBD454D4423643CE80E2A9AC94FA54CA49F";
+    std::vector<std::wstring> paths = {Write(L"abc.txt", "abc"), Write(L"abc copy.txt", "abc")};
+    std::vector<std::string> rows;
+    std::wstring copied;
+    ModalAnswerer answerer(window, [&](HWND list) {
+        SendMessageW(list, WM_COMMAND, kSha512Item, 0);
+        wchar_t summary[512] = L"";
+        for (int attempt = 0; attempt < 600; attempt++) {
+            GetDlgItemTextW(list, kSummary, summary, 512);
+            if (summary[0] != L'\0' && wcsncmp(summary, L"Hashing", 7) != 0)
+                break;
+            Sleep(50);
+        }
+        HWND view = GetDlgItem(list, kList);
+        for (int row = 0; row < int(SendMessageW(view, LVM_GETITEMCOUNT, 0, 0)); row++)
+            rows.push_back(Cell(view, row, 0) + "|" + Cell(view, row, 2) + "|" + Cell(view, row, 3));
+        SendMessageW(list, WM_COMMAND, kCopyList, 0);
+        copied = Clipboard();
+        SendMessageW(list, WM_COMMAND, kSha512Item, 0);  // the session's choice as it was
+        PostMessageW(list, WM_COMMAND, IDCANCEL, 0);
+    });
+    DropWide(paths);
+    ASSERT_TRUE(answerer.Answered()) << "no list window";
+    std::string both = std::string(kAbc) + "|" + sha512;
+    EXPECT_EQ((std::vector<std::string>{"abc copy.txt|" + both, "abc.txt|" + both}), rows);
+    std::string lines;
+    for (const char* name : {"abc copy.txt", "abc.txt"})
+        lines += std::string("SHA256 (") + name + ") = " + Lower(kAbc) + "\nSHA512 (" + name + ") = " + Lower(sha512) +
+                 "\n";
+    EXPECT_EQ(lines, Utf8(copied));
 }
 
 }  // namespace
