@@ -61,7 +61,7 @@ Seconds() {
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 for set in small large; do
   count=$(ls "$work/$set" | wc -l)
-  echo "== $set: $count files of $(( $(du -sb "$work/$set" | cut -f1) / count )) bytes"
+  echo "== $set: $count files of $(stat -c %s "$work/$set/00000.bin") bytes"
   cat "$work/$set"/* >/dev/null
   folder="Z:$(echo "$ROOT/$work/$set" | tr / '\\')"
   window=$(scripts/wine-exec build/win32/bench/verify_list/verify_list_bench.exe --files "$folder" | tr -d '\r')
