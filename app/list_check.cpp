@@ -4,6 +4,7 @@
 #include "file_source.h"
 #include "job_threads.h"
 #include "listed_name.h"
+#include "window_worker.h"
 #include "worker_hash.h"
 
 enum { ListPathCapacity = 1 << 15 };           // UTF-16 units of a path, NUL included
@@ -38,10 +39,9 @@ struct ListCheckWorker {
 };
 
 // The window thread's own view.
-static JobThread* Worker;
-static HANDLE CancelEvent;
+static WindowWorker Worker;
 
-static bool Cancelled(const ListCheckWorker* worker) { return WaitForSingleObject(worker->cancel, 0) == WAIT_OBJECT_0; }
+static bool Cancelled(const ListCheckWorker* worker) { return WorkerCancelled(worker->cancel); }
 
 // The list read chunk by chunk, each read first looking whether the window has
 // gone: a long list of lines that name nothing ends at once too.
@@ -316,52 +316,36 @@ static void RunWorker(void* argument)
 bool StartListCheck(HWND window, const wchar_t* path, WPARAM generation)
 {
     size_t length = wcslen(path);
-    CancelEvent = CreateEventW(NULL, TRUE, FALSE, NULL);
+    if (length >= ListPathCapacity || !OpenWindowWorker(&Worker))
+        return false;
     ListCheckWorker* worker = static_cast<ListCheckWorker*>(calloc(1, sizeof(ListCheckWorker)));
-    if (CancelEvent == NULL || worker == NULL || length >= ListPathCapacity) {
-        free(worker);
-        if (CancelEvent != NULL)
-            CloseHandle(CancelEvent);
-        CancelEvent = NULL;
+    if (worker == NULL) {
+        FinishWindowWorker(&Worker);
         return false;
     }
     worker->window = window;
     worker->generation = generation;
-    worker->cancel = CancelEvent;
+    worker->cancel = Worker.cancel;
     memcpy(worker->listPath, path, (length + 1) * sizeof(wchar_t));
     worker->folderLength = FolderLength(path);
     worker->lastPost = GetTickCount();
-    Worker = StartJobThread(RunWorker, worker);
-    if (Worker == NULL) {
+    if (!StartWindowWorker(&Worker, RunWorker, worker)) {
         free(worker);
-        CloseHandle(CancelEvent);
-        CancelEvent = NULL;
+        return false;
     }
-    return Worker != NULL;
+    return true;
 }
 
-void FinishListCheck()
+void FinishListCheck() { FinishWindowWorker(&Worker); }
+
+static void FreeQueued(const MSG& message)
 {
-    if (Worker != NULL)
-        JoinJobThread(Worker);
-    Worker = NULL;
-    if (CancelEvent != NULL)
-        CloseHandle(CancelEvent);
-    CancelEvent = NULL;
+    if (message.message == WM_APP_CHECK_ROWS)
+        FreeRowBlock(reinterpret_cast<RowBlock*>(message.lParam));
+    else if (message.message != WM_APP_CHECK_PERCENT)
+        FreeCheckProgress(reinterpret_cast<CheckProgress*>(message.lParam));
 }
 
-void EndListCheck(HWND window)
-{
-    if (CancelEvent != NULL)
-        SetEvent(CancelEvent);
-    FinishListCheck();
-    MSG message;
-    while (PeekMessageW(&message, window, WM_APP_CHECK_ROWS, WM_APP_CHECK_ENDED, PM_REMOVE)) {
-        if (message.message == WM_APP_CHECK_ROWS)
-            FreeRowBlock(reinterpret_cast<RowBlock*>(message.lParam));
-        else if (message.message != WM_APP_CHECK_PERCENT)
-            FreeCheckProgress(reinterpret_cast<CheckProgress*>(message.lParam));
-    }
-}
+void EndListCheck(HWND window) { EndWindowWorker(&Worker, window, WM_APP_CHECK_ROWS, WM_APP_CHECK_ENDED, FreeQueued); }
 
 void FreeCheckProgress(CheckProgress* progress) { free(progress); }

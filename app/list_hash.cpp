@@ -6,6 +6,7 @@
 #include "folder_walk.h"
 #include "job_threads.h"
 #include "listed_name.h"
+#include "window_worker.h"
 #include "worker_hash.h"
 
 enum { ListPathCapacity = 1 << 15 };           // UTF-16 units of a path, NUL included
@@ -61,10 +62,9 @@ struct ListJob {
     char utf8[3 * ListPathCapacity];
 };
 
-static JobThread* Worker;
-static HANDLE CancelEvent;
+static WindowWorker Worker;
 
-static bool Cancelled(HANDLE cancel) { return WaitForSingleObject(cancel, 0) == WAIT_OBJECT_0; }
+static bool Cancelled(HANDLE cancel) { return WorkerCancelled(cancel); }
 
 // --- Common folder
 
@@ -468,16 +468,15 @@ bool StartListHash(HWND window, const wchar_t* const* paths, uint32_t count, con
     size_t units = 0;
     for (uint32_t i = 0; i < count; i++)
         units += wcslen(paths[i]) + 1;
-    CancelEvent = CreateEventW(NULL, TRUE, FALSE, NULL);
+    size_t commonLength = wcslen(common);
+    if (commonLength >= ListPathCapacity || !OpenWindowWorker(&Worker))
+        return false;
     ListJob* job = static_cast<ListJob*>(calloc(1, sizeof(ListJob)));
     wchar_t** given = static_cast<wchar_t**>(malloc(count * sizeof(wchar_t*) + units * sizeof(wchar_t)));
-    size_t commonLength = wcslen(common);
-    if (CancelEvent == NULL || job == NULL || given == NULL || commonLength >= ListPathCapacity) {
+    if (job == NULL || given == NULL) {
         free(job);
         free(given);
-        if (CancelEvent != NULL)
-            CloseHandle(CancelEvent);
-        CancelEvent = NULL;
+        FinishWindowWorker(&Worker);
         return false;
     }
     wchar_t* next = reinterpret_cast<wchar_t*>(given + count);
@@ -488,44 +487,30 @@ bool StartListHash(HWND window, const wchar_t* const* paths, uint32_t count, con
     }
     job->window = window;
     job->generation = generation;
-    job->cancel = CancelEvent;
+    job->cancel = Worker.cancel;
     job->rows = rows;
     job->given = given;
     job->givenCount = count;
     wcscpy(job->common, common);
     job->commonLength = uint32_t(commonLength);
-    Worker = StartJobThread(RunWorker, job);
-    if (Worker == NULL) {
+    if (!StartWindowWorker(&Worker, RunWorker, job)) {
         free(given);
         free(job);
-        CloseHandle(CancelEvent);
-        CancelEvent = NULL;
+        return false;
     }
-    return Worker != NULL;
+    return true;
 }
 
-void FinishListHash()
+void FinishListHash() { FinishWindowWorker(&Worker); }
+
+static void FreeQueued(const MSG& message)
 {
-    if (Worker != NULL)
-        JoinJobThread(Worker);
-    Worker = NULL;
-    if (CancelEvent != NULL)
-        CloseHandle(CancelEvent);
-    CancelEvent = NULL;
+    if (message.message == WM_APP_LIST_ROWS)
+        FreeRowBlock(reinterpret_cast<RowBlock*>(message.lParam));
+    else if (message.message == WM_APP_LIST_RESULTS)
+        FreeListResults(reinterpret_cast<ListResults*>(message.lParam));
 }
 
-void EndListHash(HWND window)
-{
-    if (CancelEvent != NULL)
-        SetEvent(CancelEvent);
-    FinishListHash();
-    MSG message;
-    while (PeekMessageW(&message, window, WM_APP_LIST_ROWS, WM_APP_LIST_ENDED, PM_REMOVE)) {
-        if (message.message == WM_APP_LIST_ROWS)
-            FreeRowBlock(reinterpret_cast<RowBlock*>(message.lParam));
-        else if (message.message == WM_APP_LIST_RESULTS)
-            FreeListResults(reinterpret_cast<ListResults*>(message.lParam));
-    }
-}
+void EndListHash(HWND window) { EndWindowWorker(&Worker, window, WM_APP_LIST_ROWS, WM_APP_LIST_ENDED, FreeQueued); }
 
 void FreeListResults(ListResults* results) { free(results); }

@@ -94,6 +94,17 @@ void DialogFixture::TearDown()
         DestroyWindow(window);
 }
 
+std::string Cell(HWND list, int row, int column)
+{
+    wchar_t text[1024] = L"";
+    LVITEMW item = {};
+    item.iSubItem = column;
+    item.pszText = text;
+    item.cchTextMax = 1024;
+    SendMessageW(list, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item));
+    return Utf8(text);
+}
+
 std::string WindowText(HWND control)
 {
     char text[2048] = "";

@@ -80,6 +80,9 @@ bool IsPercent(const std::string& text);
 // for a text that is no progress.
 int Md2SecondsLeft(const std::string& text);
 
+// A list view's cell, in UTF-8.
+std::string Cell(HWND list, int row, int column);
+
 // Puts the text on the clipboard, or empties it for nullptr; false while another
 // program keeps the clipboard open.
 bool PutOnClipboard(const wchar_t* text);

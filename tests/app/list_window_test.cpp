@@ -8,6 +8,7 @@
 namespace {
 
 const int kList = 1402, kSummary = 1403, kSave = 1405, kCopyHash = 1410, kCopyList = 1411;
+const int kMd2Item = 1420 + 5, kSha512Item = 1420 + 13;  // the algorithm menu's items of MD2's and SHA-512's rows
 
 // SHA-256 of the FIPS 180 examples: "abc", the empty message and the 56-byte one.
 const char kAbc[] = "BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD";
@@ -21,17 +22,6 @@ struct Shown {
     std::string afterSave;          // the summary once Save was pressed
     std::wstring hashCopied, listCopied;
 };
-
-std::string Cell(HWND list, int row, int column)
-{
-    wchar_t text[1024] = L"";
-    LVITEMW item = {};
-    item.iSubItem = column;
-    item.pszText = text;
-    item.cchTextMax = 1024;
-    SendMessageW(list, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item));
-    return Utf8(text);
-}
 
 std::wstring Clipboard()
 {
@@ -151,6 +141,77 @@ TEST_F(ListWindow, FolderWithAFileThatCannotBeRead)
     EXPECT_EQ("4 files, 9 bytes: 3 hashed, 1 could not be read (the reason is in its row)", shown.summary);
     EXPECT_EQ(shown.summary + ". Not saved: some files could not be read (the reason is in their rows)",
               shown.afterSave);
+}
+
+// While a file is still hashed, Save writes nothing and says why; MD2,
+// chosen for this list and taken away again, keeps a 1 GiB file at work long
+// enough. Closing then ends the list at once.
+TEST_F(ListWindow, SaveWhileHashingIsRefused)
+{
+    std::string large = MakeSparseFile(PathOf("large.bin"), LONGLONG(1) << 30);
+    std::wstring small = Write(L"small.txt", "abc");
+    std::string said;
+    DWORD closedIn = 0;
+    ModalAnswerer answerer(window, [&](HWND list) {
+        SendMessageW(list, WM_COMMAND, kMd2Item, 0);
+        wchar_t summary[512] = L"";
+        for (int attempt = 0; attempt < 200 && wcsncmp(summary, L"Hashing", 7) != 0; attempt++) {
+            Sleep(50);
+            GetDlgItemTextW(list, kSummary, summary, 512);
+        }
+        SendMessageW(list, WM_COMMAND, kSave, 0);
+        GetDlgItemTextW(list, kSummary, summary, 512);
+        said = Utf8(summary);
+        SendMessageW(list, WM_COMMAND, kMd2Item, 0);
+        DWORD start = GetTickCount();
+        SendMessageW(list, WM_COMMAND, IDCANCEL, 0);
+        closedIn = GetTickCount() - start;
+    });
+    DropWide({std::wstring(large.begin(), large.end()), small});
+    ASSERT_TRUE(answerer.Answered()) << "no list window";
+    EXPECT_EQ(0u, said.find("Hashing: ")) << said;
+    EXPECT_NE(std::string::npos, said.find(". Not saved: the files are still being hashed; save once they are done"))
+        << said;
+    // A generous bound: MD2 alone would take tens of seconds over 1 GiB.
+    EXPECT_LT(closedIn, 5000u);
+}
+
+// The further algorithms are offered too: with SHA-512 chosen beside SHA-256,
+// each row has both results (the standard's values of "abc"), and the list
+// copies as BSD lines, which name each line's algorithm.
+TEST_F(ListWindow, SeveralAlgorithmsCopyAsBsdLines)
+{
+    const char sha512[] = "DDAF35A193617ABACC417349AE20413112E6FA4E89A97EA20A9EEEE64B55D39A"
+                          "2192992A274FC1A836BA3C23A3FEEBBD454D4423643CE80E2A9AC94FA54CA49F";
+    std::vector<std::wstring> paths = {Write(L"abc.txt", "abc"), Write(L"abc copy.txt", "abc")};
+    std::vector<std::string> rows;
+    std::wstring copied;
+    ModalAnswerer answerer(window, [&](HWND list) {
+        SendMessageW(list, WM_COMMAND, kSha512Item, 0);
+        wchar_t summary[512] = L"";
+        for (int attempt = 0; attempt < 600; attempt++) {
+            GetDlgItemTextW(list, kSummary, summary, 512);
+            if (summary[0] != L'\0' && wcsncmp(summary, L"Hashing", 7) != 0)
+                break;
+            Sleep(50);
+        }
+        HWND view = GetDlgItem(list, kList);
+        for (int row = 0; row < int(SendMessageW(view, LVM_GETITEMCOUNT, 0, 0)); row++)
+            rows.push_back(Cell(view, row, 0) + "|" + Cell(view, row, 2) + "|" + Cell(view, row, 3));
+        SendMessageW(list, WM_COMMAND, kCopyList, 0);
+        copied = Clipboard();
+        SendMessageW(list, WM_COMMAND, kSha512Item, 0);  // the session's choice as it was
+        PostMessageW(list, WM_COMMAND, IDCANCEL, 0);
+    });
+    DropWide(paths);
+    ASSERT_TRUE(answerer.Answered()) << "no list window";
+    std::string both = std::string(kAbc) + "|" + sha512;
+    EXPECT_EQ((std::vector<std::string>{"abc copy.txt|" + both, "abc.txt|" + both}), rows);
+    std::string lines;
+    for (const char* name : {"abc copy.txt", "abc.txt"})
+        lines += std::string("SHA256 (") + name + ") = " + Lower(kAbc) + "\nSHA512 (" + name + ") = " + Lower(sha512) +
+                 "\n";
+    EXPECT_EQ(lines, Utf8(copied));
 }
 
 }  // namespace

@@ -13,17 +13,6 @@ struct Shown {
     std::string summary;
 };
 
-std::string Cell(HWND list, int row, int column)
-{
-    wchar_t text[1024] = L"";
-    LVITEMW item = {};
-    item.iSubItem = column;
-    item.pszText = text;
-    item.cchTextMax = 1024;
-    SendMessageW(list, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item));
-    return Utf8(text);
-}
-
 class VerifyWindow : public DialogFixture {
 protected:
     // Shows the verify window for the file, waits until it has checked everything, closes it.

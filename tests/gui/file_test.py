@@ -201,10 +201,18 @@ def Checks(checks, probe, program, folder, probePath):
     def TypingCancels():
         StartLarge(program, probe, large)
         texts = TypeAfterPath(probe, large, lambda t: not Hashing(t))
-        # Nothing of the dropped file comes late.
-        time.sleep(1.5)
-        if probe.Texts() != texts:
-            raise AssertionError("changed after typing: %s" % probe.Texts())
+        # Nothing of the dropped file comes late: progress and a failed end
+        # posted with the dropped job's generation (and every other old one)
+        # are dropped. The Home key that follows reaches the window after them.
+        balloon = probe.Balloon()
+        if probe.Ask("late 256") != "ok":
+            raise AssertionError("the probe could not post")
+        Xdotool("key", "Home")
+        if not WaitFor(lambda: probe.Ask("caret") == "0", 10):
+            raise AssertionError("the Home key did not reach the Input box: caret at %s" % probe.Ask("caret"))
+        # The balloon the edit brought may go away on its own; no other may come.
+        if probe.Texts() != texts or probe.Balloon() not in (None, balloon):
+            raise AssertionError("changed after typing: %s, balloon %r, was %r" % (probe.Texts(), probe.Balloon(), balloon))
     checks.Run("TypingDropsARunningFile", TypingCancels)
 
     def Refusals():

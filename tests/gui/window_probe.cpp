@@ -24,6 +24,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <string>
+#include "file_job.h"
 #include "resource_ids.h"
 
 enum { LineCapacity = 2048, UnansweredMilliseconds = 2000, WatchPeriodMilliseconds = 100, SlowMilliseconds = 50 };
@@ -286,6 +287,16 @@ int main()
                 CloseHandle(held);
             held = INVALID_HANDLE_VALUE;
             printf("ok\n");
+        } else if (strncmp(line, "late ", 5) == 0) {
+            // What jobs of the first generations might still post: progress
+            // and an end with a read error, none of them the running job's.
+            for (WPARAM generation = 0; generation < WPARAM(atoi(argument)); generation++) {
+                PostMessageW(MainWindow(), WM_APP_FILE_PROGRESS, generation, MAKELPARAM(DigestCount - 1, 50));
+                PostMessageW(MainWindow(), WM_APP_FILE_ENDED, generation, ERROR_READ_FAULT);
+            }
+            printf("ok\n");
+        } else if (strcmp(line, "caret") == 0) {
+            printf("%lu\n", (unsigned long)LOWORD(SendMessageW(GetDlgItem(MainWindow(), IDC_INPUT), EM_GETSEL, 0, 0)));
         } else if (strncmp(line, "watch ", 6) == 0) {
             Watch(atof(argument));
         } else {

@@ -18,6 +18,7 @@
 #include "hash_job.h"
 #include "hash_targets.h"
 #include "names.h"
+#include "report_layout.h"
 #include "program_version.h"
 #include "walk_folders.h"
 
@@ -252,17 +253,19 @@ struct PrintRun {
     std::vector<std::string> names;   // of the batch's inputs, as given or as the walk names them
 };
 
-// "Input: " and the name, then one line per result with the report's
-// 12-character label: the name padded to 10 and ": ". An empty line
-// separates one input's block from the next.
+// The report's Input line and result lines (report_layout.h), without its
+// rules and closing line. An empty line separates one input's block from the next.
 static void PrintBlock(PrintRun* run, const char* name, const HashTarget* target)
 {
     if (run->anyBlock)
         printf("\n");
     run->anyBlock = true;
-    printf("Input: %s\n", name);
-    for (int row = 0; row < DigestCount; row++)
-        printf("%-10s: %s\n", DigestTable[row].name, target->hex[row]);
+    printf("%s%s\n", ReportInputPrefix, name);
+    for (int row = 0; row < DigestCount; row++) {
+        char label[ReportLabelLength + 1];
+        FormatReportLabel(row, label);
+        printf("%s%s\n", label, target->hex[row]);
+    }
 }
 
 // "hash  name", "hash *name" or "TAG (name) = hash", escaped as the
