@@ -2,9 +2,9 @@
 #include <string.h>
 #include <commctrl.h>
 #include "balloon.h"
-#include "digest_panel.h"
 #include "hash_text.h"
 #include "resource_ids.h"
+#include "result_boxes.h"
 
 // Indexed by ResultMark; the unmarked box keeps the system's colours. The ink
 // of the check and the cross is dark on either colour, also in grey.

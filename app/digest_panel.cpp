@@ -14,11 +14,6 @@
 #include "text_encoding.h"
 #include "typed_text_notice.h"
 
-const int ResultBoxTable[DigestCount] = {
-    IDC_ADLER32, IDC_CRC16, IDC_CRC16CCITT, IDC_CRC32, IDC_CRC32B,
-    IDC_MD2, IDC_MD4, IDC_MD5, IDC_SHA0, IDC_SHA1, IDC_SHA256,
-};
-
 // Every result box is set here, so that the clipboard marks follow each new
 // text: a multi-line box (SHA-256's) sends no EN_CHANGE when it is set.
 static void SetResultText(HWND window, int row, const char* text)

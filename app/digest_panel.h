@@ -3,9 +3,7 @@
 #pragma once
 #include <windows.h>
 #include "digest.h"
-
-// The result box of each row of DigestTable, in the same order.
-extern const int ResultBoxTable[DigestCount];
+#include "result_boxes.h"
 
 // Files up to this size are hashed on the window thread before the drop or the
 // open-file dialog's return has been handled: all eleven digests one after the

@@ -2,6 +2,7 @@
 // SetLayeredWindowAttributes the code makes is recorded through its import.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <string>
 #include <vector>
 #include "about_box.h"
 #include "app_state.h"
@@ -46,13 +47,24 @@ void PatchImport(LayeredAttributesFunction function)
     VirtualProtect(&ImportedSetLayeredWindowAttributes, sizeof function, old, &old);
 }
 
-// 250, 245, ..., 5: fifty steps, never 0.
-std::vector<LayeredCall> FadeCalls()
+// What a fade must look like: it starts at 250, a little more opaque than the
+// box is shown (230); then every step is the same amount more transparent
+// until the last at 5, so the box never vanishes before it ends; fifty steps,
+// about half a second. Empty when the calls are such a fade, else what is wrong.
+std::string FadeFault(const std::vector<LayeredCall>& calls)
 {
-    std::vector<LayeredCall> calls;
-    for (int alpha = 250; alpha >= 5; alpha -= 5)
-        calls.push_back({0, alpha, LWA_ALPHA});
-    return calls;
+    if (calls.size() != 50)
+        return std::to_string(calls.size()) + " steps";
+    if (calls.front().alpha != 250 || calls.back().alpha != 5)
+        return "from " + std::to_string(calls.front().alpha) + " to " + std::to_string(calls.back().alpha);
+    for (size_t i = 0; i < calls.size(); i++) {
+        if (calls[i].flags != LWA_ALPHA || calls[i].key != 0)
+            return "step " + std::to_string(i) + " sets no constant alpha";
+        if (i > 0 && calls[i - 1].alpha - calls[i].alpha != calls[0].alpha - calls[1].alpha)
+            return "uneven step " + std::to_string(i) + ": " + std::to_string(calls[i - 1].alpha) + " to " +
+                   std::to_string(calls[i].alpha);
+    }
+    return "";
 }
 
 int CurrentAlpha(HWND window)
@@ -101,7 +113,7 @@ TEST_F(Opacity, FadeStepsFrom250DownTo5)
     SetWindowOpacity(window, 230);
     Calls.clear();
     FadeOutWindow(window);
-    EXPECT_EQ(FadeCalls(), Calls);
+    EXPECT_EQ("", FadeFault(Calls)) << testing::PrintToString(Calls);
     EXPECT_EQ(5, CurrentAlpha(window));
 }
 
@@ -152,7 +164,7 @@ TEST_F(AboutBox, CloseRequestsFadeOutAndEndTheBox)
         ASSERT_NE(HWND(NULL), window) << c.name;
         Calls.clear();
         SendMessageA(window, c.message, c.wParam, c.lParam);
-        EXPECT_EQ(FadeCalls(), Calls) << c.name;
+        EXPECT_EQ("", FadeFault(Calls)) << c.name << ": " << testing::PrintToString(Calls);
         EXPECT_FALSE(IsWindowVisible(window)) << c.name << ": the box was not ended";
         DestroyWindow(window);
         window = NULL;
