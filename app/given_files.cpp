@@ -30,7 +30,9 @@ void HashGivenFiles(HWND window, const GivenFiles* files)
         return;
     DWORD attributes = GetFileAttributesW(files->paths[0]);
     if (files->count > 1 || (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))) {
-        ShowListWindow(window, files->paths, files->count);
+        DWORD refusal = ShowListWindow(window, files->paths, files->count);
+        if (refusal != 0)
+            ShowFileRefusal(window, files->count == 1 ? files->paths[0] : L"", refusal);
         return;
     }
     DWORD refusal = TakeGivenPath(files->paths[0]);

@@ -77,15 +77,18 @@ static uint32_t FolderLength(const wchar_t* path)
     return length;
 }
 
-wchar_t** FullGivenPaths(const wchar_t* const* paths, uint32_t count, wchar_t* common, uint32_t capacity)
+wchar_t** FullGivenPaths(const wchar_t* const* paths, uint32_t count, wchar_t* common, uint32_t capacity,
+                         DWORD* error)
 {
     size_t units = 0;
     for (uint32_t i = 0; i < count; i++) {
         DWORD length = GetFullPathNameW(paths[i], 0, NULL, NULL);
+        *error = length == 0 ? GetLastError() : ERROR_FILENAME_EXCED_RANGE;
         if (length == 0 || length > capacity)
             return NULL;
         units += length + 1;
     }
+    *error = ERROR_NOT_ENOUGH_MEMORY;
     wchar_t** full = static_cast<wchar_t**>(malloc(count * sizeof(wchar_t*) + units * sizeof(wchar_t)));
     if (full == NULL)
         return NULL;
@@ -96,6 +99,7 @@ wchar_t** FullGivenPaths(const wchar_t* const* paths, uint32_t count, wchar_t* c
         full[i] = next;
         DWORD length = GetFullPathNameW(paths[i], DWORD(end - next), full[i], NULL);
         if (length == 0 || length >= DWORD(end - next)) {
+            *error = length == 0 ? GetLastError() : ERROR_FILENAME_EXCED_RANGE;
             free(full);
             return NULL;
         }

@@ -57,8 +57,10 @@ struct ListResults {
 // The full path of each given file or folder (a table and the paths in one
 // block, which the caller frees) and their common folder (up to its last
 // backslash, or empty when they share none), `capacity` units at most: the
-// names of the rows are relative to it. NULL when a path cannot be had.
-wchar_t** FullGivenPaths(const wchar_t* const* paths, uint32_t count, wchar_t* common, uint32_t capacity);
+// names of the rows are relative to it. NULL when a path cannot be had, with
+// the system's reason in *error.
+wchar_t** FullGivenPaths(const wchar_t* const* paths, uint32_t count, wchar_t* common, uint32_t capacity,
+                         DWORD* error);
 
 // Starts naming and hashing the files at `paths` (full paths, `count` of
 // them) with the algorithms `rows` (bit r: row r of DigestTable) for `window`;

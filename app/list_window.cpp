@@ -707,10 +707,11 @@ static INT_PTR CALLBACK ListDialogProc(HWND window, UINT message, WPARAM wParam,
     return 0;
 }
 
-void ShowListWindow(HWND owner, const wchar_t* const* paths, uint32_t count)
+DWORD ShowListWindow(HWND owner, const wchar_t* const* paths, uint32_t count)
 {
     List = {};
-    wchar_t** full = FullGivenPaths(paths, count, List.common, ListPathCapacity);
+    DWORD error = 0;
+    wchar_t** full = FullGivenPaths(paths, count, List.common, ListPathCapacity, &error);
     if (full != NULL) {
         List.given = full;
         List.givenCount = count;
@@ -720,4 +721,5 @@ void ShowListWindow(HWND owner, const wchar_t* const* paths, uint32_t count)
     }
     free(full);
     List = {};
+    return full != NULL ? 0 : error;
 }

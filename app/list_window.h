@@ -9,5 +9,5 @@
 #include <stdint.h>
 
 // Shows the list window of these files and folders, owned by `owner`, until
-// the user closes it.
-void ShowListWindow(HWND owner, const wchar_t* const* paths, uint32_t count);
+// the user closes it; 0, or why it could not show (a path too long, memory).
+DWORD ShowListWindow(HWND owner, const wchar_t* const* paths, uint32_t count);

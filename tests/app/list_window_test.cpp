@@ -215,3 +215,19 @@ TEST_F(ListWindow, SeveralAlgorithmsCopyAsBsdLines)
 }
 
 }  // namespace
+
+namespace {
+
+// Paths the list cannot hold open no window: a balloon says why.
+TEST_F(ListWindow, PathTooLongForAnyListIsRefused)
+{
+    std::wstring tooLong = WideFolder() + L"\\" + std::wstring(33000, L'x');
+    DropWide({Write(L"abc.txt", "abc"), tooLong});
+    Balloon balloon = ShownBalloon();
+    EXPECT_TRUE(balloon.shown);
+    std::wstring reason = SystemReason(ERROR_FILENAME_EXCED_RANGE);
+    ASSERT_FALSE(reason.empty());
+    EXPECT_NE(std::wstring::npos, balloon.text.find(reason)) << Utf8(balloon.text);
+}
+
+}  // namespace
