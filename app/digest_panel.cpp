@@ -45,9 +45,7 @@ struct DisplaySnapshot {
 };
 static DisplaySnapshot Snapshot;
 
-// The running background file: whether some box shows its result, and MD2's
-// pace, for the estimate of its time left.
-static bool ResultShown;
+// The running background file's MD2 pace, for the estimate of its time left.
 static ProgressPace Md2Pace;
 
 // The results of a file hashed on the window thread.
@@ -214,7 +212,6 @@ static bool HashFileInBackground(HWND window, FileSource source)
         ShowFileRefusal(window, SharedPathBuffer, error);
         return false;
     }
-    ResultShown = false;
     Md2Pace = {};
     ShowFileAsInput(window, source.size);
     for (int row = 0; row < DigestCount; row++)
@@ -235,38 +232,28 @@ bool RefreshDigestsFromFile(HWND window)
     return HashFileInBackground(window, source);
 }
 
-void ShowFileProgress(HWND window, WPARAM generation, LPARAM rowAndPercent)
+static void ShowFileJobFailure(HWND window, const FileNews& news)
 {
-    if (IsCurrentFileJob(generation))
-        ShowPercent(window, LOWORD(rowAndPercent) % DigestCount, HIWORD(rowAndPercent));
-}
-
-void ShowFileResult(HWND window, WPARAM generation, LPARAM result)
-{
-    FileResult* row = reinterpret_cast<FileResult*>(result);
-    if (IsCurrentFileJob(generation)) {
-        ResultShown = true;
-        SetResultText(window, row->row % DigestCount, row->hex);
-    }
-    FreeFileResult(row);
-}
-
-void EndFileRefresh(HWND window, WPARAM generation, LPARAM reason)
-{
-    if (!IsCurrentFileJob(generation))
-        return;
-    FinishFileJob();
-    if (reason == 0)
-        return;
     wchar_t path[SharedTextCapacity];
     GetDlgItemTextW(window, IDC_INPUT, path, SharedTextCapacity);
-    if (!ResultShown) {
+    if (news.kind == FileNewsRefused) {
         RestoreSnapshot(window);
-        ShowFileRefusal(window, path, DWORD(reason));
+        ShowFileRefusal(window, path, news.reason);
         return;
     }
     // Only MD2 reads the file again, so only it can fail once others have their
-    // results: those stand, and its box shows no progress that will not end.
+    // results: its box shows no progress that will not end.
     SetResultText(window, Md2Row, "");
-    ShowReason(window, IDC_MD2, Md2MissingTitle, path, DWORD(reason));
+    ShowReason(window, IDC_MD2, Md2MissingTitle, path, news.reason);
+}
+
+void ShowFileNews(HWND window, const FileNews& news)
+{
+    switch (news.kind) {
+    case FileNewsNone:       break;
+    case FileNewsProgress:   ShowPercent(window, news.row, news.percent); break;
+    case FileNewsResult:     SetResultText(window, news.row, news.hex); break;
+    case FileNewsRefused:
+    case FileNewsMd2Missing: ShowFileJobFailure(window, news); break;
+    }
 }

@@ -3,6 +3,7 @@
 #pragma once
 #include <windows.h>
 #include "digest.h"
+#include "file_job.h"
 #include "result_boxes.h"
 
 // Files up to this size are hashed on the window thread before the drop or the
@@ -34,7 +35,5 @@ bool RefreshDigestsFromFile(HWND window);
 // system's words or, for FileChangedReason, in ours.
 void ShowFileRefusal(HWND window, const wchar_t* path, DWORD reason);
 
-// The background job's messages (file_job.h).
-void ShowFileProgress(HWND window, WPARAM generation, LPARAM rowAndPercent);
-void ShowFileResult(HWND window, WPARAM generation, LPARAM result);
-void EndFileRefresh(HWND window, WPARAM generation, LPARAM error);
+// What the background job's messages ask of the window (file_job.h).
+void ShowFileNews(HWND window, const FileNews& news);

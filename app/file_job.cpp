@@ -18,6 +18,8 @@ struct FileJobContext {
 // The window thread's own view of the job.
 static HashJob* RunningJob;
 static WPARAM CurrentGeneration;
+// Whether some box shows a result of the running job.
+static bool ResultShown;
 
 // Posts a row's progress only when its whole percent moves, so a large file
 // sends each box at most a hundred messages. 100 % waits for the result.
@@ -86,6 +88,7 @@ DWORD StartFileJob(HWND window, FileSource source)
     CancelFileJob();
     RunningJob = job;
     CurrentGeneration = context->generation;
+    ResultShown = false;
     return 0;
 }
 
@@ -103,13 +106,46 @@ bool FileJobRunning() { return RunningJob != NULL; }
 
 bool IsCurrentFileJob(WPARAM generation) { return RunningJob != NULL && generation == CurrentGeneration; }
 
-void FinishFileJob()
+// After the running job's WM_APP_FILE_ENDED.
+static void FinishFileJob()
 {
-    if (RunningJob == NULL)
-        return;
     // Its last call has posted the end and is returning: this wait is short.
     WaitHashJob(RunningJob);
     RunningJob = NULL;
+}
+
+FileNews ReadFileJobMessage(UINT message, WPARAM generation, LPARAM value)
+{
+    FileNews news = {};
+    bool current = IsCurrentFileJob(generation);
+    switch (message) {
+    case WM_APP_FILE_PROGRESS:
+        if (current) {
+            news.kind = FileNewsProgress;
+            news.row = LOWORD(value) % DigestCount;
+            news.percent = HIWORD(value);
+        }
+        break;
+    case WM_APP_FILE_RESULT: {
+        FileResult* result = reinterpret_cast<FileResult*>(value);
+        if (current) {
+            ResultShown = true;
+            news.kind = FileNewsResult;
+            news.row = int(result->row % DigestCount);
+            strncpy(news.hex, result->hex, LongestDigestHex);
+        }
+        FreeFileResult(result);
+        break;
+    }
+    case WM_APP_FILE_ENDED:
+        if (current) {
+            FinishFileJob();
+            news.kind = value == 0 ? FileNewsNone : ResultShown ? FileNewsMd2Missing : FileNewsRefused;
+            news.reason = DWORD(value);
+        }
+        break;
+    }
+    return news;
 }
 
 void FreeFileResult(FileResult* result) { free(result); }

@@ -44,8 +44,32 @@ bool FileJobRunning();
 // Whether a message's generation is that of the running job.
 bool IsCurrentFileJob(WPARAM generation);
 
-// After the running job's WM_APP_FILE_ENDED: lets its threads go.
-void FinishFileJob();
+// What one of the job's messages asks of the window. An older job's message
+// asks nothing.
+enum FileNewsKind {
+    FileNewsNone,
+    FileNewsProgress,   // row has taken in percent of the file
+    FileNewsResult,     // row's result: hex
+    // The job ended, for reason, before any row had a result: the window goes
+    // back to what it showed before the first of the files that ran one after
+    // another, and says why.
+    FileNewsRefused,
+    // MD2 failed, for reason, once others had their results: those stand.
+    FileNewsMd2Missing,
+};
+
+struct FileNews {
+    FileNewsKind kind;
+    int row;
+    unsigned percent;
+    DWORD reason;
+    char hex[LongestDigestHex + 1];
+};
+
+// Reads one of the job's WM_APP_FILE_* messages on the window thread: drops an
+// older job's, frees the result it carries, and lets the job's threads go after
+// its end.
+FileNews ReadFileJobMessage(UINT message, WPARAM generation, LPARAM value);
 
 void FreeFileResult(FileResult* result);
 

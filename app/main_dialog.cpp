@@ -152,9 +152,9 @@ INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_COMMAND:           OnCommand(window, LOWORD(wParam), HIWORD(wParam));     return 0;
     case WM_DROPFILES:         HashDroppedFiles(window, reinterpret_cast<HDROP>(wParam)); return 0;
     case HashGivenFilesMessage: HashGivenFiles(window, reinterpret_cast<const GivenFiles*>(lParam)); return 0;
-    case WM_APP_FILE_PROGRESS: ShowFileProgress(window, wParam, lParam);              return 0;
-    case WM_APP_FILE_RESULT:   ShowFileResult(window, wParam, lParam);                return 0;
-    case WM_APP_FILE_ENDED:    EndFileRefresh(window, wParam, lParam);                return 0;
+    case WM_APP_FILE_PROGRESS:
+    case WM_APP_FILE_RESULT:
+    case WM_APP_FILE_ENDED:    ShowFileNews(window, ReadFileJobMessage(message, wParam, lParam)); return 0;
     case WM_TIMER:             if (wParam == BalloonTimer) HideBalloon(window);       return 0;
     case WM_MOVE:              HideBalloon(window);                                   return 0;
     case WM_ACTIVATE:          OnWindowActivated(window, wParam);                     return 0;
