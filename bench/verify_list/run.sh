@@ -40,20 +40,7 @@ if not os.path.exists(os.path.join(work, "distinct.sha256")):
         f.write("".join(missing))
 PY
 
-export LANG=C.UTF-8
-source scripts/wine-env.sh
-trap 'StopWine; StopDisplay' EXIT
-StartDisplay || exit 1
-StartWine || exit 1
-
-# Seconds TOOL...: the wall time of one run in the list's folder, its output dropped.
-Seconds() {
-  local start end
-  start=$(date +%s%N)
-  (cd "$work" && "$@" >/dev/null 2>&1)
-  end=$(date +%s%N)
-  awk -v ns=$((end - start)) 'BEGIN { printf "%.3f", ns / 1e9 }'
-}
+source bench/wine_timing.sh
 
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 for list in distinct missing; do

@@ -264,6 +264,18 @@ DialogFixture::Balloon DialogFixture::ShownBalloon() const
     return balloon;
 }
 
+// The main dialog opens the clipboard for a moment after every change to read
+// it, so a test that comes just then waits its turn, for a second at most.
+static bool OpenClipboardWhenFree()
+{
+    for (int attempt = 0; attempt < 50; attempt++) {
+        if (OpenClipboard(NULL))
+            return true;
+        Sleep(20);
+    }
+    return false;
+}
+
 bool PutOnClipboard(const wchar_t* text)
 {
     HGLOBAL data = NULL;
@@ -273,18 +285,29 @@ bool PutOnClipboard(const wchar_t* text)
         memcpy(GlobalLock(data), text, size);
         GlobalUnlock(data);
     }
-    for (int attempt = 0; attempt < 50; attempt++) {
-        if (OpenClipboard(NULL)) {
-            EmptyClipboard();
-            bool set = data == NULL || SetClipboardData(CF_UNICODETEXT, data) != NULL;
-            CloseClipboard();
-            return set;
-        }
-        Sleep(20);
+    if (!OpenClipboardWhenFree()) {
+        if (data != NULL)
+            GlobalFree(data);
+        return false;
     }
-    if (data != NULL)
-        GlobalFree(data);
-    return false;
+    EmptyClipboard();
+    bool set = data == NULL || SetClipboardData(CF_UNICODETEXT, data) != NULL;
+    CloseClipboard();
+    return set;
+}
+
+std::wstring ClipboardText()
+{
+    if (!OpenClipboardWhenFree())
+        return L"(clipboard busy)";
+    std::wstring text;
+    HANDLE data = GetClipboardData(CF_UNICODETEXT);
+    if (data != NULL) {
+        text = static_cast<const wchar_t*>(GlobalLock(data));
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return text;
 }
 
 std::wstring SystemReason(DWORD error)

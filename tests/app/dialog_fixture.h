@@ -86,6 +86,8 @@ std::string Cell(HWND list, int row, int column);
 // Puts the text on the clipboard, or empties it for nullptr; false while another
 // program keeps the clipboard open.
 bool PutOnClipboard(const wchar_t* text);
+// The clipboard's text, or "(clipboard busy)" while another program keeps it open.
+std::wstring ClipboardText();
 
 // The system's own words for an error code, as FormatMessageW gives them.
 std::wstring SystemReason(DWORD error);

@@ -23,20 +23,6 @@ struct Shown {
     std::wstring hashCopied, listCopied;
 };
 
-std::wstring Clipboard()
-{
-    std::wstring text;
-    if (!OpenClipboard(NULL))
-        return L"(clipboard busy)";
-    HANDLE data = GetClipboardData(CF_UNICODETEXT);
-    if (data != NULL) {
-        text = static_cast<const wchar_t*>(GlobalLock(data));
-        GlobalUnlock(data);
-    }
-    CloseClipboard();
-    return text;
-}
-
 std::string Lower(const char* hex)
 {
     std::string text = hex;
@@ -70,9 +56,9 @@ protected:
             selected.stateMask = selected.state = LVIS_SELECTED | LVIS_FOCUSED;
             SendMessageW(view, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&selected));
             SendMessageW(list, WM_COMMAND, kCopyHash, 0);
-            shown.hashCopied = Clipboard();
+            shown.hashCopied = ClipboardText();
             SendMessageW(list, WM_COMMAND, kCopyList, 0);
-            shown.listCopied = Clipboard();
+            shown.listCopied = ClipboardText();
             // Only a list with a file that could not be read answers Save without a dialog.
             if (shown.summary.find("could not be read") != std::string::npos) {
                 SendMessageW(list, WM_COMMAND, kSave, 0);
@@ -199,7 +185,7 @@ TEST_F(ListWindow, SeveralAlgorithmsCopyAsBsdLines)
         for (int row = 0; row < int(SendMessageW(view, LVM_GETITEMCOUNT, 0, 0)); row++)
             rows.push_back(Cell(view, row, 0) + "|" + Cell(view, row, 2) + "|" + Cell(view, row, 3));
         SendMessageW(list, WM_COMMAND, kCopyList, 0);
-        copied = Clipboard();
+        copied = ClipboardText();
         SendMessageW(list, WM_COMMAND, kSha512Item, 0);  // the session's choice as it was
         PostMessageW(list, WM_COMMAND, IDCANCEL, 0);
     });
