@@ -106,6 +106,8 @@ bool FileJobRunning() { return RunningJob != NULL; }
 
 bool IsCurrentFileJob(WPARAM generation) { return RunningJob != NULL && generation == CurrentGeneration; }
 
+static void FreeFileResult(FileResult* result) { free(result); }
+
 // After the running job's WM_APP_FILE_ENDED.
 static void FinishFileJob()
 {
@@ -147,8 +149,6 @@ FileNews ReadFileJobMessage(UINT message, WPARAM generation, LPARAM value)
     }
     return news;
 }
-
-void FreeFileResult(FileResult* result) { free(result); }
 
 void EndFileJobs(HWND window)
 {

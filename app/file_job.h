@@ -11,7 +11,7 @@
 enum {
     // wParam generation; lParam MAKELPARAM(row, percent): a row's share of the file taken in.
     WM_APP_FILE_PROGRESS = WM_APP + 0x40,
-    // wParam generation; lParam a FileResult*, which the window frees with FreeFileResult.
+    // wParam generation; lParam a malloc'd FileResult*, which ReadFileJobMessage frees.
     WM_APP_FILE_RESULT,
     // wParam generation; lParam 0 when every row has reported, else why the rows that
     // did not report have no result: the system's error code of a read that failed
@@ -70,8 +70,6 @@ struct FileNews {
 // older job's, frees the result it carries, and lets the job's threads go after
 // its end.
 FileNews ReadFileJobMessage(UINT message, WPARAM generation, LPARAM value);
-
-void FreeFileResult(FileResult* result);
 
 // When the window goes: stops the job, waits for its threads, and frees the
 // results still queued for the window.
