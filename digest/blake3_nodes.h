@@ -10,7 +10,7 @@ static const uint32_t Blake3ChunkStart = 1, Blake3ChunkEnd = 2, Blake3Parent = 4
 enum { Blake3Rounds = 7, Blake3BlocksPerChunk = 16 };
 
 // The message word order of each round: round 0 takes the words in order,
-// and each later round applies the specification's permutation once more.
+// and each later round applies the fixed word permutation once more.
 struct Blake3Schedule {
     uint8_t word[Blake3Rounds][16];
 };
