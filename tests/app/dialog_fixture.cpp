@@ -198,6 +198,17 @@ std::wstring DialogFixture::InputTextWide() const
     return text;
 }
 
+bool PollUntil(const std::function<bool()>& condition, double seconds)
+{
+    DWORD end = GetTickCount() + DWORD(seconds * 1000);
+    while (!condition()) {
+        if (LONG(GetTickCount() - end) > 0)
+            return false;
+        Sleep(10);
+    }
+    return true;
+}
+
 bool DialogFixture::PumpUntil(const std::function<bool()>& condition, double seconds) const
 {
     DWORD end = GetTickCount() + DWORD(seconds * 1000);

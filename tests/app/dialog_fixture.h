@@ -86,6 +86,9 @@ std::string Cell(HWND list, int row, int column);
 // Puts the text on the clipboard, or empties it for nullptr; false while another
 // program keeps the clipboard open.
 bool PutOnClipboard(const wchar_t* text);
+// For a thread that is not the dialog's: asks the condition until it holds
+// or the seconds pass; true when it held.
+bool PollUntil(const std::function<bool()>& condition, double seconds);
 // The clipboard's text, or "(clipboard busy)" while another program keeps it open.
 std::wstring ClipboardText();
 

@@ -23,6 +23,22 @@ struct Shown {
     std::wstring hashCopied, listCopied;
 };
 
+std::string Summary(HWND list)
+{
+    wchar_t summary[512] = L"";
+    GetDlgItemTextW(list, kSummary, summary, 512);
+    return Utf8(summary);
+}
+
+// The summary once the hashing has ended, within half a minute.
+std::string FinalSummary(HWND list)
+{
+    std::string summary;
+    EXPECT_TRUE(PollUntil([&] { return !(summary = Summary(list)).empty() && summary.rfind("Hashing", 0) != 0; }, 30))
+        << "the hashing did not end, the summary still \"" << summary << "\"";
+    return summary;
+}
+
 std::string Lower(const char* hex)
 {
     std::string text = hex;
@@ -40,14 +56,7 @@ protected:
     {
         Shown shown;
         ModalAnswerer answerer(window, [&shown](HWND list) {
-            wchar_t summary[512] = L"";
-            for (int attempt = 0; attempt < 600; attempt++) {
-                GetDlgItemTextW(list, kSummary, summary, 512);
-                if (summary[0] != L'\0' && wcsncmp(summary, L"Hashing", 7) != 0)
-                    break;
-                Sleep(50);
-            }
-            shown.summary = Utf8(summary);
+            shown.summary = FinalSummary(list);
             HWND view = GetDlgItem(list, kList);
             int rows = int(SendMessageW(view, LVM_GETITEMCOUNT, 0, 0));
             for (int row = 0; row < rows; row++)
@@ -62,8 +71,7 @@ protected:
             // Only a list with a file that could not be read answers Save without a dialog.
             if (shown.summary.find("could not be read") != std::string::npos) {
                 SendMessageW(list, WM_COMMAND, kSave, 0);
-                GetDlgItemTextW(list, kSummary, summary, 512);
-                shown.afterSave = Utf8(summary);
+                shown.afterSave = Summary(list);
             }
             PostMessageW(list, WM_COMMAND, IDCANCEL, 0);
         });
@@ -140,14 +148,11 @@ TEST_F(ListWindow, SaveWhileHashingIsRefused)
     DWORD closedIn = 0;
     ModalAnswerer answerer(window, [&](HWND list) {
         SendMessageW(list, WM_COMMAND, kMd2Item, 0);
-        wchar_t summary[512] = L"";
-        for (int attempt = 0; attempt < 200 && wcsncmp(summary, L"Hashing", 7) != 0; attempt++) {
-            Sleep(50);
-            GetDlgItemTextW(list, kSummary, summary, 512);
-        }
+        std::string summary;
+        EXPECT_TRUE(PollUntil([&] { return (summary = Summary(list)).rfind("Hashing", 0) == 0; }, 10))
+            << "the summary never said it was hashing, last \"" << summary << "\"";
         SendMessageW(list, WM_COMMAND, kSave, 0);
-        GetDlgItemTextW(list, kSummary, summary, 512);
-        said = Utf8(summary);
+        said = Summary(list);
         SendMessageW(list, WM_COMMAND, kMd2Item, 0);
         DWORD start = GetTickCount();
         SendMessageW(list, WM_COMMAND, IDCANCEL, 0);
@@ -174,13 +179,7 @@ TEST_F(ListWindow, SeveralAlgorithmsCopyAsBsdLines)
     std::wstring copied;
     ModalAnswerer answerer(window, [&](HWND list) {
         SendMessageW(list, WM_COMMAND, kSha512Item, 0);
-        wchar_t summary[512] = L"";
-        for (int attempt = 0; attempt < 600; attempt++) {
-            GetDlgItemTextW(list, kSummary, summary, 512);
-            if (summary[0] != L'\0' && wcsncmp(summary, L"Hashing", 7) != 0)
-                break;
-            Sleep(50);
-        }
+        FinalSummary(list);
         HWND view = GetDlgItem(list, kList);
         for (int row = 0; row < int(SendMessageW(view, LVM_GETITEMCOUNT, 0, 0)); row++)
             rows.push_back(Cell(view, row, 0) + "|" + Cell(view, row, 2) + "|" + Cell(view, row, 3));

@@ -164,20 +164,19 @@ TEST_F(VerifyWindow, FastLinesAreCheckedBeforeMd2Ends)
     std::string seenWhileMd2Ran, verdicts;
     ModalAnswerer answerer(window, [&](HWND verify) {
         HWND rows = GetDlgItem(verify, kList);
-        for (int attempt = 0; attempt < 2400 && seenWhileMd2Ran.empty(); attempt++) {
+        PollUntil([&] {
             std::string md2 = Cell(rows, 0, 2), sha256 = Cell(rows, 1, 2);
             if (sha256 == "OK" && md2 != "OK")
                 seenWhileMd2Ran = "SHA-256 " + sha256 + ", MD2 " + (md2.empty() ? "\"\"" : md2);
-            if (md2 == "OK")
-                break;
-            Sleep(25);
-        }
-        wchar_t summary[512] = L"";
-        for (int attempt = 0; attempt < 2400 && (summary[0] == L'\0' || wcsncmp(summary, L"Checking", 8) == 0);
-             attempt++) {
-            GetDlgItemTextW(verify, kSummary, summary, 512);
-            Sleep(25);
-        }
+            return !seenWhileMd2Ran.empty() || md2 == "OK";
+        }, 60);
+        std::string summary;
+        EXPECT_TRUE(PollUntil([&] {
+            wchar_t text[512] = L"";
+            GetDlgItemTextW(verify, kSummary, text, 512);
+            summary = Utf8(text);
+            return !summary.empty() && summary.rfind("Checking", 0) != 0;
+        }, 60)) << "the check did not end, the summary still \"" << summary << "\"";
         verdicts = Cell(rows, 0, 2) + " " + Cell(rows, 1, 2);
         PostMessageW(verify, WM_COMMAND, IDCANCEL, 0);
     });
@@ -199,11 +198,7 @@ TEST_F(VerifyWindow, Md2LineSaysAboutHowLongIsLeft)
     int left = -1;
     ModalAnswerer answerer(window, [&](HWND verify) {
         HWND rows = GetDlgItem(verify, kList);
-        for (int attempt = 0; attempt < 2400 && left < 0; attempt++) {
-            seen = Cell(rows, 0, 2);
-            left = Md2SecondsLeft(seen);
-            Sleep(25);
-        }
+        PollUntil([&] { return (left = Md2SecondsLeft(seen = Cell(rows, 0, 2))) >= 0; }, 60);
         PostMessageW(verify, WM_COMMAND, IDCANCEL, 0);
     });
     ShowVerifyWindow(window, std::wstring(list.begin(), list.end()).c_str());
